@@ -1,0 +1,15 @@
+#pragma once
+#include "app/RunOptions.h"
+#include "platform/scene/InputScript.h"
+#include "platform/scene/SceneHost.h"
+
+namespace isles {
+
+// Opens the scene named by the options into the host (a file or a build index). Exit code 0, or 2
+// with every problem printed.
+int OpenScene(const RunOptions& opt, SceneHost& host);
+int LoadInputScript(const RunOptions& opt, InputScript& script);
+// Plays the scene without a window at 60 frames per second of real time.
+int RunHeadless(const RunOptions& opt);
+
+}  // namespace isles

@@ -1,0 +1,23 @@
+#pragma once
+// Command-line options shared by the headless and the window runs.
+#include <cstdint>
+#include <string>
+
+namespace isles {
+
+struct RunOptions {
+    std::string scene = "0";  // a file, or a build index of the scene list
+    std::string sceneList = ISLES_SOURCE_DIR "/Assets/Scenes/SceneList.json";
+    uint64_t seed = 1;
+    bool headless = false;
+    bool window = false;
+    double seconds = -1;  // < 0: the mode's default
+    std::string logLevel = "info";
+    std::string inputScript;
+    std::string dumpFile;
+    bool validate = false;
+    double screenshotAt = 1.0;
+    std::string screenshotFile;
+};
+
+}  // namespace isles

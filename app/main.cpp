@@ -1,0 +1,64 @@
+// The isles executable: plays a scene in a window or headless, validates scene files, and
+// writes dumps of a run's outcome.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/RunOptions.h"
+#include "app/HeadlessRun.h"
+#include "platform/util/Log.h"
+
+#ifdef ISLES_HAS_WINDOW
+#include "app/WindowRun.h"
+#endif
+
+using namespace isles;
+
+int main(int argc, char** argv) {
+    RunOptions opt;
+    CLI::App app{"Isles: steer a character over a chain of islands, gather, fight, unlock and upgrade."};
+    app.add_option("--scene", opt.scene, "Scene file, or a build index of the scene list")->capture_default_str();
+    app.add_option("--scene-list", opt.sceneList, "Scene list file")->capture_default_str();
+    app.add_option("--seed", opt.seed, "Seed of the scene's random source")->capture_default_str();
+    app.add_flag("--headless", opt.headless, "Run without a window");
+    app.add_flag("--window", opt.window, "Run in a window (the default when a display is present)");
+    app.add_option("--seconds", opt.seconds,
+                   "Seconds of play at 60 frames per second of real time (headless: default 10; window: until closed)");
+    app.add_option("--log-level", opt.logLevel, "Lowest level printed: info, warning or error")
+        ->check(CLI::IsMember({"info", "warning", "error"}))
+        ->capture_default_str();
+    app.add_option("--input", opt.inputScript, "Script of timed inputs to play into the run");
+    app.add_option("--dump", opt.dumpFile, "Write every live object with its fields as JSON at the end");
+    app.add_flag("--validate", opt.validate, "Only check the scene file (and the input script); exit 2 on problems");
+    app.add_option("--screenshot-at", opt.screenshotAt, "Window: game seconds at which to take the screenshot");
+    app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        if (e.get_exit_code() != 0) {
+            std::fprintf(stderr, "usage: %s [--scene FILE|INDEX] [--seed N] [--headless] [--seconds S] "
+                                 "[--input FILE] [--dump FILE] [--validate] [--log-level LEVEL]\n", argv[0]);
+            return 2;
+        }
+        return code;
+    }
+    LogLevel level;
+    Log::ParseLevel(opt.logLevel, level);
+    Log::SetMinLevel(level);
+
+    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+                   (std::getenv("SDL_VIDEODRIVER") && std::string(std::getenv("SDL_VIDEODRIVER")) == "offscreen");
+    bool useWindow = !opt.validate && !opt.headless && (opt.window || display || !opt.screenshotFile.empty());
+#ifdef ISLES_HAS_WINDOW
+    if (useWindow) return RunWindow(opt);
+#else
+    if (useWindow && opt.window) {
+        std::fprintf(stderr, "this build has no window client; running headless\n");
+    }
+#endif
+    return RunHeadless(opt);
+}

@@ -1,0 +1,51 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneContext.h"
+
+namespace isles {
+
+void OperationTable::Add(std::string name, std::function<void()> op) {
+    entries_.push_back({std::move(name), [op = std::move(op)](const std::string&) { op(); }});
+}
+
+void OperationTable::Add(std::string name, std::function<void(const std::string&)> op) {
+    entries_.push_back({std::move(name), std::move(op)});
+}
+
+bool OperationTable::Call(std::string_view name, const std::string& arg) const {
+    for (const auto& e : entries_) {
+        if (e.name == name) {
+            e.op(arg);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OperationTable::Has(std::string_view name) const {
+    for (const auto& e : entries_)
+        if (e.name == name) return true;
+    return false;
+}
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+SceneContext& Component::scene() const { return gameObject_->scene(); }
+
+bool Component::CallOperation(std::string_view name, const std::string& arg) {
+    OperationTable table;
+    Operations(table);
+    return table.Call(name, arg);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return IsEnabled() && gameObject_->activeInHierarchy() && !gameObject_->IsTemplate();
+}
+
+void Behaviour::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!gameObject().IsTemplate()) scene().OnEnabledChanged(*this);
+}
+
+}  // namespace isles

@@ -1,0 +1,117 @@
+#pragma once
+// Base of everything that lives on a GameObject. Lifecycle hooks, in call order: Awake when the
+// object is created (or first becomes active), Start just before the component's first frame,
+// Update every frame, LateUpdate after all updates, contact messages from physics, OnDestroy.
+// OnEnable/OnDisable tell platform services when a component starts or stops taking part.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Reflect.h"
+
+namespace isles {
+
+class GameObject;
+class Transform;
+class SceneContext;
+class Collider;
+struct Collision;
+
+// Operations a component offers to animation events and button bindings, by name.
+class OperationTable {
+public:
+    void Add(std::string name, std::function<void()> op);
+    void Add(std::string name, std::function<void(const std::string& arg)> op);
+    bool Call(std::string_view name, const std::string& arg) const;
+    bool Has(std::string_view name) const;
+
+private:
+    struct Entry {
+        std::string name;
+        std::function<void(const std::string&)> op;
+    };
+    std::vector<Entry> entries_;
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    SceneContext& scene() const;
+
+    // Name used in scene files and dumps; set by ISLES_COMPONENT.
+    virtual std::string_view TypeName() const = 0;
+    virtual std::unique_ptr<Component> NewOfSameType() const = 0;
+    virtual void Reflect(Archive&) {}
+    virtual void Operations(OperationTable&) {}
+    // Calls an operation by name; false when this component offers none of that name.
+    bool CallOperation(std::string_view name, const std::string& arg = {});
+
+    // Hooks. The default Update/LateUpdate mark the class as not needing frames, so the frame
+    // loop stops visiting it after one call.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collision&) {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Behaviours can be switched off; plain components are always enabled.
+    virtual bool IsEnabled() const { return true; }
+    bool IsActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    // Bookkeeping for the scene's frame loop.
+    struct LifeState {
+        bool awoken = false;
+        bool started = false;
+        bool enabledNotified = false;  // OnEnable delivered and not yet undone
+        uint64_t sequence = 0;         // creation order
+    };
+    LifeState& Life() { return life_; }
+    bool WantsUpdate() const { return wantsUpdate_; }
+    bool WantsLateUpdate() const { return wantsLateUpdate_; }
+
+private:
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+    LifeState life_;
+    bool wantsUpdate_ = true;
+    bool wantsLateUpdate_ = true;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool IsEnabled() const override { return enabled_; }
+
+private:
+    bool enabled_ = true;
+};
+
+}  // namespace isles
+
+// Inside a component class: names it and lets Instantiate make an empty one of the same type.
+#define ISLES_COMPONENT(Type)                                                                   \
+public:                                                                                         \
+    static constexpr std::string_view kTypeName = #Type;                                        \
+    std::string_view TypeName() const override { return kTypeName; }                            \
+    std::unique_ptr<::isles::Component> NewOfSameType() const override {                        \
+        return std::make_unique<Type>();                                                        \
+    }                                                                                           \
+                                                                                                \
+private:

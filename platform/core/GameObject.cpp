@@ -1,0 +1,63 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneContext.h"
+
+namespace isles {
+
+GameObject::GameObject(SceneContext& scene, std::string n) : name(std::move(n)), scene_(&scene) {
+    auto t = std::make_unique<Transform>();
+    t->gameObject_ = this;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Components go first, newest first, while the transform is still there.
+    while (components_.size() > 1) components_.pop_back();
+    transform_->DetachFromParent();
+    for (Transform* c : transform_->children_) c->parent_ = nullptr;
+    components_.clear();
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> c) {
+    c->gameObject_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (!isTemplate_) scene_->OnComponentAdded(ref);
+    return ref;
+}
+
+std::unique_ptr<Component> GameObject::DetachComponent(Component& c) {
+    for (auto it = components_.begin(); it != components_.end(); ++it) {
+        if (it->get() == &c) {
+            auto out = std::move(*it);
+            components_.erase(it);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    std::vector<GameObject*> changed;
+    RefreshActive(changed);
+    if (isTemplate_) return;
+    for (GameObject* go : changed) scene_->OnActiveChanged(*go);
+}
+
+void GameObject::RefreshActive(std::vector<GameObject*>& changed) {
+    Transform* p = transform_->parent();
+    bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        if (!now) ++deactivations_;
+        changed.push_back(this);
+    }
+    for (Transform* c : transform_->children()) c->gameObject().RefreshActive(changed);
+}
+
+}  // namespace isles

@@ -1,0 +1,81 @@
+#pragma once
+// The narrow interface through which a component reaches its scene: time, random source, input,
+// creating, copying, finding and destroying objects, layer names, and the scene's services
+// (physics, navigation, tweens, routines ...), looked up by type so core knows none of them.
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/util/Math.h"
+
+namespace isles {
+
+class Random;
+class Input;
+
+class SceneContext {
+public:
+    virtual ~SceneContext() = default;
+
+    virtual Time& GetTime() = 0;
+    virtual Random& GetRandom() = 0;
+    virtual Input& GetInput() = 0;
+
+    // A new, empty, active object (under `parent` when given). Components added to it get Awake
+    // at once when it is active.
+    virtual GameObject& CreateObject(std::string name, Transform* parent = nullptr) = 0;
+    // Copies a template (or any object) with its whole hierarchy and designer fields; references
+    // that led inside the original lead to the copy's counterparts. Awake runs at once.
+    virtual GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) = 0;
+    virtual GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                    Transform* parent = nullptr) = 0;
+    // Destroys an object (with its children) or one component at the end of the frame, or after
+    // `delay` seconds of game time.
+    virtual void Destroy(Object& target, float delay = 0) = 0;
+
+    // Live components in creation order (a scene search walks these).
+    virtual const std::vector<Component*>& AllComponents() const = 0;
+    // Root objects of the live hierarchy, in creation order.
+    virtual std::vector<GameObject*> RootObjects() const = 0;
+
+    virtual int LayerFromName(std::string_view name) const = 0;  // -1 when unknown
+    virtual std::string LayerName(int layer) const = 0;
+
+    template <class T>
+    T* Service() { return static_cast<T*>(FindService(std::type_index(typeid(T)))); }
+
+    // Called by GameObject and Behaviour when things change.
+    virtual void OnComponentAdded(Component& c) = 0;
+    virtual void OnActiveChanged(GameObject& go) = 0;
+    virtual void OnEnabledChanged(Component& c) = 0;
+
+protected:
+    virtual void* FindService(std::type_index type) = 0;
+};
+
+// The one active object of a kind: the first found among live, active objects, in creation order.
+template <class T>
+T* FindObjectOfType(SceneContext& scene, bool includeInactive = false) {
+    for (Component* c : scene.AllComponents()) {
+        if (c->IsDestroying()) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(SceneContext& scene, bool includeInactive = false) {
+    std::vector<T*> out;
+    for (Component* c : scene.AllComponents()) {
+        if (c->IsDestroying()) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace isles

@@ -1,0 +1,17 @@
+#pragma once
+// A named icon of the scene. With no picture file, the client draws it as a coloured shape with a
+// short glyph.
+#include <string>
+
+#include "platform/util/Math.h"
+
+namespace isles {
+
+struct SpriteInfo {
+    std::string name;
+    Color color = Color::White();
+    std::string glyph;  // one to three characters
+    std::string file;   // optional picture, relative to the scene file
+};
+
+}  // namespace isles

@@ -1,0 +1,54 @@
+#pragma once
+// A script of timed inputs played into a scene, so a headless run can be driven exactly.
+// JSON: {"events": [ {"t": seconds, <one action>}, ... ]}, times in seconds of real time since
+// the run began, events applied at the first frame whose start time reaches them, in file order.
+// Actions:
+//   {"joystick": [x, y]}                  axes of the on-screen joystick, held until changed
+//   {"key": "a"}                          press now, release on the next frame
+//   {"keyDown": "a"} / {"keyUp": "a"}     hold and release
+//   {"click": "Button_Claim"}             click the first live, shown button of that object name
+//                                         (or path "Panel/Button_Claim")
+//   {"pointer": [x, y], "button": true}   primary pointer position (screen pixels) and button
+//   {"touches": [[x, y], ...]}            the touches held this frame ([] lifts them)
+//   {"log": "text"}                       writes a line to the log (handy in long scripts)
+// The same format records and replays play sessions.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/util/Math.h"
+
+namespace isles {
+
+class Scene;
+
+class InputScript {
+public:
+    // Returns problems with their JSON paths; an empty list means the script is good.
+    std::vector<std::string> Load(const nlohmann::json& doc, const std::string& sourceName);
+    std::vector<std::string> LoadFile(const std::string& path);
+
+    // Applies every event due by `runSeconds` (the start time of the coming frame).
+    void Apply(Scene& scene, double runSeconds);
+    bool Finished() const { return next_ >= events_.size(); }
+    size_t EventCount() const { return events_.size(); }
+
+    // How the script reaches the user interface; the scene layer installs the defaults.
+    static std::function<void(Scene&, Vec2)>& JoystickHook();
+    static std::function<bool(Scene&, const std::string&)>& ClickHook();
+
+private:
+    struct Event {
+        double t;
+        nlohmann::json action;
+    };
+    void Run(Scene& scene, const nlohmann::json& a);
+
+    std::vector<Event> events_;
+    size_t next_ = 0;
+    std::vector<std::string> releaseNextFrame_;
+};
+
+}  // namespace isles

@@ -1,0 +1,381 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/scene/ObjectCopier.h"
+#include "platform/util/Log.h"
+
+namespace isles {
+
+Scene::Scene(uint64_t seed) : random_(seed), routines_(std::make_unique<RoutineRunner>(time_)) {
+    layers_.resize(32);
+    layers_[0] = "Default";
+    AddServiceRef<RoutineRunner>(*routines_);
+    AddServiceRef<Scene>(*this);
+    RegisterPlatformComponents();
+    InstallPlatformSystems(*this);
+}
+
+Scene::~Scene() {
+    // Components see OnDestroy in reverse creation order, then objects are freed children first.
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+        Component* c = *it;
+        if (c->Life().enabledNotified) {
+            c->Life().enabledNotified = false;
+            c->OnDisable();
+        }
+        if (c->Life().awoken) c->OnDestroy();
+    }
+    components_.clear();
+    routines_.reset();
+    while (!objects_.empty()) objects_.pop_back();
+    services_.clear();
+}
+
+GameObject& Scene::NewObject(std::string name, Transform* parent, bool isTemplate) {
+    auto go = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *go;
+    ref.MarkTemplate(isTemplate);
+    objects_.push_back(std::move(go));
+    if (parent) ref.transform().SetParent(parent, false);
+    if (!isTemplate) {
+        std::vector<GameObject*> changed;
+        ref.RefreshActive(changed);
+        OnComponentAdded(ref.transform());
+    }
+    return ref;
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, false);
+}
+
+GameObject& Scene::CreateTemplate(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, true);
+}
+
+std::vector<GameObject*> Scene::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (auto& o : objects_) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->IsTemplate() && !o->IsDestroying() && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::FindByName(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->IsTemplate() && !o->IsDestroying() && o->name == name) return o.get();
+    return nullptr;
+}
+
+void Scene::SetLayerName(int layer, std::string name) {
+    if (layer >= 0 && layer < 32) layers_[static_cast<size_t>(layer)] = std::move(name);
+}
+
+int Scene::LayerFromName(std::string_view name) const {
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (!layers_[i].empty() && layers_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Scene::LayerName(int layer) const {
+    if (layer < 0 || layer >= 32) return {};
+    return layers_[static_cast<size_t>(layer)];
+}
+
+const SpriteInfo* Scene::FindSprite(std::string_view name) const {
+    for (auto& s : sprites_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void Scene::AddSystem(FramePhase phase, SceneSystem& system) { systems_[phase].push_back(&system); }
+
+void* Scene::FindService(std::type_index type) {
+    auto it = services_.find(type);
+    return it == services_.end() ? nullptr : it->second.get();
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void Scene::InsertBySequence(std::vector<Component*>& list, Component* c) {
+    auto it = std::upper_bound(list.begin(), list.end(), c, [](Component* a, Component* b) {
+        return a->Life().sequence < b->Life().sequence;
+    });
+    list.insert(it, c);
+}
+
+void Scene::OnComponentAdded(Component& c) {
+    c.Life().sequence = nextSequence_++;
+    components_.push_back(&c);
+    if (dynamic_cast<Transform*>(&c)) {
+        // Transforms have no hooks; keep them out of the frame lists.
+        c.Life().awoken = c.Life().started = true;
+        return;
+    }
+    if (batch_) return;
+    if (c.gameObject().activeInHierarchy()) {
+        Awaken(c);
+        Enable(c);
+    }
+}
+
+void Scene::Awaken(Component& c) {
+    if (c.Life().awoken) return;
+    c.Life().awoken = true;
+    pendingStart_.push_back(&c);
+    c.Awake();
+}
+
+void Scene::Enable(Component& c) {
+    if (c.Life().enabledNotified || c.IsDestroying() || !c.IsActiveAndEnabled()) return;
+    c.Life().enabledNotified = true;
+    c.OnEnable();
+}
+
+void Scene::Disable(Component& c) {
+    if (!c.Life().enabledNotified) return;
+    c.Life().enabledNotified = false;
+    c.OnDisable();
+}
+
+void Scene::OnActiveChanged(GameObject& go) {
+    if (batch_ || go.IsTemplate()) return;
+    // Copy: Awake may add components to the object.
+    std::vector<Component*> comps;
+    for (auto& c : go.Components()) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (go.activeInHierarchy()) {
+            Awaken(*c);
+            Enable(*c);
+        } else {
+            Disable(*c);
+        }
+    }
+}
+
+void Scene::OnEnabledChanged(Component& c) {
+    if (batch_ || !c.Life().awoken) return;
+    if (c.IsActiveAndEnabled()) Enable(c);
+    else Disable(c);
+}
+
+void Scene::BeginBatch() { batch_ = true; }
+
+void Scene::EndBatch() {
+    batch_ = false;
+    std::vector<Component*> comps = components_;
+    for (Component* c : comps)
+        if (!c->IsDestroying() && c->gameObject().activeInHierarchy()) Awaken(*c);
+    for (Component* c : comps)
+        if (!c->IsDestroying()) Enable(*c);
+    for (auto& [phase, list] : systems_)
+        for (SceneSystem* s : list) s->OnSceneLoaded();
+}
+
+void Scene::RunStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch) {
+        if (c->IsDestroying()) continue;
+        if (!c->IsActiveAndEnabled()) {
+            pendingStart_.push_back(c);  // starts when it first becomes active and enabled
+            continue;
+        }
+        c->Life().started = true;
+        InsertBySequence(updates_, c);
+        InsertBySequence(lateUpdates_, c);
+        c->Start();
+    }
+}
+
+void Scene::RunUpdates(bool late) {
+    auto& list = late ? lateUpdates_ : updates_;
+    bool drop = false;
+    // Starts only happen in step 2, so the list does not grow while we walk it.
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
+        if (late) {
+            c->LateUpdate();
+            if (!c->WantsLateUpdate()) { list[i] = nullptr; drop = true; }
+        } else {
+            c->Update();
+            if (!c->WantsUpdate()) { list[i] = nullptr; drop = true; }
+        }
+    }
+    if (drop) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void Scene::Tick(float realSeconds) {
+    // 1. Time.
+    time_.unscaledDeltaTime = realSeconds;
+    time_.deltaTime = realSeconds * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += realSeconds;
+    ++time_.frameCount;
+    // 2. Start.
+    RunStarts();
+    // 3. Physics.
+    for (SceneSystem* s : systems_[FramePhase::Physics]) s->Tick();
+    // 4. Update.
+    RunUpdates(false);
+    // 5. Routines and delayed calls.
+    routines_->Tick();
+    // 6. Navigation, then animators.
+    for (SceneSystem* s : systems_[FramePhase::Navigation]) s->Tick();
+    for (SceneSystem* s : systems_[FramePhase::Animation]) s->Tick();
+    // 7. Tweens.
+    for (SceneSystem* s : systems_[FramePhase::Tweens]) s->Tick();
+    // 8. LateUpdate.
+    RunUpdates(true);
+    // 9. End of frame.
+    EndOfFrame();
+    input_.BeginFrame();
+}
+
+// ---- creation and destruction ----------------------------------------------------------------
+
+GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+    Transform& t = original.transform();
+    return Instantiate(original, t.localPosition(), t.localRotation(), parent);
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    BeginBatch();
+    GameObject* copy = CopyHierarchy(*this, original, parent);
+    batch_ = false;
+    if (!copy) return nullptr;
+    copy->transform().SetPosition(position);
+    copy->transform().SetRotation(rotation);
+    // Awake the copy's components now, in creation order.
+    std::vector<Component*> comps;
+    std::vector<GameObject*> stack{copy};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        std::vector<GameObject*> unused;
+        g->RefreshActive(unused);
+        for (auto& c : g->Components()) comps.push_back(c.get());
+        for (auto it = g->transform().children().rbegin(); it != g->transform().children().rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
+    }
+    std::sort(comps.begin(), comps.end(),
+              [](Component* a, Component* b) { return a->Life().sequence < b->Life().sequence; });
+    for (Component* c : comps)
+        if (c->gameObject().activeInHierarchy()) Awaken(*c);
+    for (Component* c : comps) Enable(*c);
+    return copy;
+}
+
+void Scene::MarkDestroying(GameObject& go) {
+    if (go.IsDestroying()) return;
+    go.MarkDestroying();
+    for (auto& c : go.Components()) c->MarkDestroying();
+    for (Transform* child : go.transform().children()) MarkDestroying(child->gameObject());
+}
+
+void Scene::Destroy(Object& target, float delay) {
+    if (target.IsDestroying()) return;
+    if (delay > 0) {
+        delayedDestroy_.push_back({RefBase(&target), time_.time + delay});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(&target)) {
+        MarkDestroying(*go);
+    } else if (auto* c = dynamic_cast<Component*>(&target)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("Destroying a Transform is not allowed; destroy its object instead");
+            return;
+        }
+        c->MarkDestroying();
+    }
+    pendingDestroy_.push_back(&target);
+}
+
+void Scene::ForgetComponent(Component* c) {
+    auto drop = [c](std::vector<Component*>& v) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); };
+    drop(components_);
+    drop(pendingStart_);
+    drop(updates_);
+    drop(lateUpdates_);
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    Disable(c);
+    if (c.Life().awoken) c.OnDestroy();
+    routines_->StopAll(c);
+    routines_->CancelInvokes(c);
+    ForgetComponent(&c);
+}
+
+void Scene::DestroyNow(GameObject& go) {
+    // Children first, so a parent's OnDestroy still sees its own components.
+    std::vector<Transform*> kids = go.transform().children();
+    for (Transform* k : kids) DestroyNow(k->gameObject());
+    for (auto it = go.Components().rbegin(); it != go.Components().rend(); ++it) DestroyComponentNow(**it);
+}
+
+void Scene::EndOfFrame() {
+    for (auto& d : delayedDestroy_) {
+        Object* o = d.target.GetObject();
+        if (o && !o->IsDestroying() && time_.time + kTimeEpsilon >= d.deadline) {
+            d.target.Reset();
+            Destroy(*o);
+        } else if (!o) {
+            d.target.Reset();
+        }
+    }
+    std::erase_if(delayedDestroy_, [](const Delayed& d) { return d.target.IsNull(); });
+
+    // OnDestroy may destroy more; loop until nothing is pending.
+    while (!pendingDestroy_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pendingDestroy_);
+        std::vector<GameObject*> freeObjects;
+        std::vector<Component*> freeComponents;
+        for (Object* o : batch) {
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                DestroyNow(*go);
+                freeObjects.push_back(go);
+            } else {
+                auto* c = static_cast<Component*>(o);
+                DestroyComponentNow(*c);
+                freeComponents.push_back(c);
+            }
+        }
+        for (Component* c : freeComponents) {
+            auto owned = c->gameObject().DetachComponent(*c);
+            owned.reset();
+        }
+        for (GameObject* go : freeObjects) {
+            // Free the subtree: collect, detach from the parent, then release children first.
+            std::vector<GameObject*> subtree;
+            std::vector<GameObject*> stack{go};
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                subtree.push_back(g);
+                for (Transform* k : g->transform().children()) stack.push_back(&k->gameObject());
+            }
+            go->transform().SetParent(nullptr, false);
+            for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+                GameObject* g = *it;
+                auto pos = std::find_if(objects_.begin(), objects_.end(),
+                                        [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
+                if (pos != objects_.end()) objects_.erase(pos);
+            }
+        }
+    }
+}
+
+}  // namespace isles

@@ -1,0 +1,136 @@
+#pragma once
+// The scene: owns every object (live ones and templates), the platform systems and the frame loop.
+//
+// One frame (Tick):
+//  1. time; 2. Start for components that have not started; 3. physics; 4. Update in creation order;
+//  5. routines and delayed calls; 6. navigation, then animators; 7. tweens; 8. LateUpdate;
+//  9. end of frame: due delayed destructions, then pending destructions (OnDestroy, then freed);
+//  then the input's per-frame edges are cleared.
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/SceneContext.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/core/Sprite.h"
+#include "platform/input/Input.h"
+#include "platform/routines/RoutineRunner.h"
+#include "platform/util/Random.h"
+
+namespace isles {
+
+class Scene final : public SceneContext {
+public:
+    explicit Scene(uint64_t seed = 0);
+    ~Scene() override;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Advances one frame of `realSeconds` real time.
+    void Tick(float realSeconds);
+    // Loading creates objects in batch mode: no Awake until EndBatch, which awakes all live
+    // objects in creation order and tells the systems the scene is loaded.
+    void BeginBatch();
+    void EndBatch();
+
+    // SceneContext
+    Time& GetTime() override { return time_; }
+    Random& GetRandom() override { return random_; }
+    Input& GetInput() override { return input_; }
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr) override;
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) override;
+    GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr) override;
+    void Destroy(Object& target, float delay = 0) override;
+    const std::vector<Component*>& AllComponents() const override { return components_; }
+    std::vector<GameObject*> RootObjects() const override;
+    int LayerFromName(std::string_view name) const override;
+    std::string LayerName(int layer) const override;
+    void OnComponentAdded(Component& c) override;
+    void OnActiveChanged(GameObject& go) override;
+    void OnEnabledChanged(Component& c) override;
+
+    // Templates: held by the scene outside the live hierarchy.
+    GameObject& CreateTemplate(std::string name, Transform* parent = nullptr);
+    // Every object the scene owns (live and templates), in creation order.
+    std::vector<GameObject*> AllObjects() const;
+    GameObject* FindByName(std::string_view name) const;  // first live object of that name
+
+    // Layers and tags named by the scene file. Layer 0 is "Default".
+    void SetLayerName(int layer, std::string name);
+    std::vector<std::string>& Tags() { return tags_; }
+    std::vector<SpriteInfo>& Sprites() { return sprites_; }
+    const SpriteInfo* FindSprite(std::string_view name) const;
+    // The scene file's "settings" object, for systems that read their tuning from it.
+    nlohmann::json& Settings() { return settings_; }
+    std::string& SourcePath() { return sourcePath_; }
+    int& BuildIndex() { return buildIndex_; }
+
+    // Systems and services.
+    void AddSystem(FramePhase phase, SceneSystem& system);
+    template <class T>
+    T& AddService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        services_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::move(service));
+        return ref;
+    }
+    template <class T>
+    void AddServiceRef(T& service) {  // not owned
+        services_[std::type_index(typeid(T))] = std::shared_ptr<void>(&service, [](void*) {});
+    }
+    RoutineRunner& Routines() { return *routines_; }
+
+protected:
+    void* FindService(std::type_index type) override;
+
+private:
+    GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
+    void Awaken(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void RunStarts();
+    void RunUpdates(bool late);
+    void EndOfFrame();
+    void DestroyNow(GameObject& go);
+    void DestroyComponentNow(Component& c);
+    void MarkDestroying(GameObject& go);
+    void InsertBySequence(std::vector<Component*>& list, Component* c);
+    void ForgetComponent(Component* c);
+
+    Time time_;
+    Random random_;
+    Input input_;
+    std::unique_ptr<RoutineRunner> routines_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Component*> components_;                 // live components, creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> updates_, lateUpdates_;
+    std::vector<Object*> pendingDestroy_;
+    struct Delayed {
+        RefBase target;
+        double deadline;
+    };
+    std::vector<Delayed> delayedDestroy_;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
+    std::map<FramePhase, std::vector<SceneSystem*>> systems_;
+    std::vector<std::string> layers_;
+    std::vector<std::string> tags_;
+    std::vector<SpriteInfo> sprites_;
+    nlohmann::json settings_ = nlohmann::json::object();
+    std::string sourcePath_;
+    int buildIndex_ = -1;
+    uint64_t nextSequence_ = 1;
+    bool batch_ = false;
+    bool listsDirty_ = false;
+};
+
+// Installs the platform systems (physics, navigation, animation, tweens ...) into a new scene and
+// registers the platform's component types. Each subsystem adds its line in SystemSetup.cpp.
+void InstallPlatformSystems(Scene& scene);
+void RegisterPlatformComponents();
+
+}  // namespace isles

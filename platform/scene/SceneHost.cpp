@@ -1,0 +1,103 @@
+#include "platform/scene/SceneHost.h"
+
+#include "platform/scene/SceneFile.h"
+#include "platform/util/Log.h"
+
+namespace isles {
+
+
+SceneHost::~SceneHost() {
+    if (parsing_.valid()) parsing_.wait();
+}
+
+static auto ParseFile(const std::string& path) {
+    struct Out {
+        nlohmann::json doc;
+        std::vector<std::string> errors;
+    } out;
+    std::string text;
+    if (!ReadTextFile(path, text)) out.errors.push_back(path + ": cannot read the file");
+    else ParseSceneText(text, path, out.doc, out.errors);
+    return out;
+}
+
+std::vector<std::string> SceneHost::Build(const std::string& path, Parsed parsed, int buildIndex) {
+    if (!parsed.errors.empty()) return parsed.errors;
+    // The old scene goes first, so its single instances are empty before the new one starts.
+    current_.reset();
+    auto scene = std::make_unique<Scene>(seed_);
+    scene->SourcePath() = path;
+    scene->BuildIndex() = buildIndex;
+    scene->AddServiceRef<SceneLoading>(*this);
+    auto errors = BuildScene(*scene, parsed.doc, path);
+    if (errors.empty()) current_ = std::move(scene);
+    return errors;
+}
+
+std::vector<std::string> SceneHost::Open(const std::string& path, int buildIndex) {
+    auto p = ParseFile(path);
+    return Build(path, {std::move(p.doc), std::move(p.errors)}, buildIndex);
+}
+
+std::vector<std::string> SceneHost::OpenIndex(int buildIndex) {
+    std::string file = list_.FileOf(buildIndex);
+    if (file.empty()) return {"no scene with build index " + std::to_string(buildIndex)};
+    return Open(file, buildIndex);
+}
+
+void SceneHost::LoadScene(int buildIndex) {
+    if (pendingIndex_ >= 0) return;  // one load at a time; later requests are ignored
+    if (list_.FileOf(buildIndex).empty()) {
+        Log::Error("No scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingIndex_ = buildIndex;
+    pendingBackground_ = false;
+}
+
+void SceneHost::LoadSceneInBackground(int buildIndex) {
+    if (pendingIndex_ >= 0) return;
+    std::string file = list_.FileOf(buildIndex);
+    if (file.empty()) {
+        Log::Error("No scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingIndex_ = buildIndex;
+    pendingBackground_ = true;
+    parsing_ = std::async(std::launch::async, [file] {
+        auto p = ParseFile(file);
+        return Parsed{std::move(p.doc), std::move(p.errors)};
+    });
+}
+
+float SceneHost::LoadProgress() const {
+    if (pendingIndex_ < 0) return 0;
+    if (pendingBackground_ && parsing_.valid() &&
+        parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return 0.5f;
+    return 0.9f;
+}
+
+void SceneHost::Tick(float realSeconds) {
+    if (current_) current_->Tick(realSeconds);
+    FinishPending();
+}
+
+void SceneHost::FinishPending() {
+    if (pendingIndex_ < 0) return;
+    std::string file = list_.FileOf(pendingIndex_);
+    Parsed parsed;
+    if (pendingBackground_) {
+        if (parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        parsed = parsing_.get();
+    } else {
+        auto p = ParseFile(file);
+        parsed = {std::move(p.doc), std::move(p.errors)};
+    }
+    int index = pendingIndex_;
+    pendingIndex_ = -1;
+    lastErrors_ = Build(file, std::move(parsed), index);
+    for (auto& e : lastErrors_) Log::Error(e);
+}
+
+}  // namespace isles

@@ -1,0 +1,64 @@
+#pragma once
+// Holds the running scene and replaces it when a load is asked for: at once (at the end of the
+// current frame) or in the background, where the file is read and parsed on a worker thread while
+// the current scene keeps running, and the new scene is built and swapped in once it is ready.
+// Objects are built on the main thread because the object table is per thread.
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneList.h"
+
+namespace isles {
+
+// What a component can ask of the host (found as a scene service).
+class SceneLoading {
+public:
+    virtual ~SceneLoading() = default;
+    virtual void LoadScene(int buildIndex) = 0;             // replaces the scene after this frame
+    virtual void LoadSceneInBackground(int buildIndex) = 0;  // the current scene runs meanwhile
+    virtual bool IsLoading() const = 0;
+    virtual float LoadProgress() const = 0;  // 0 .. 1 while loading
+};
+
+class SceneHost final : public SceneLoading {
+public:
+    SceneHost(SceneList list, uint64_t seed) : list_(std::move(list)), seed_(seed) {}
+    ~SceneHost() override;
+
+    // Loads a file directly (the command line's --scene FILE). Returns the problems.
+    std::vector<std::string> Open(const std::string& path, int buildIndex = -1);
+    std::vector<std::string> OpenIndex(int buildIndex);
+    Scene* Current() { return current_.get(); }
+    // Runs one frame, then completes a pending load if it is ready.
+    void Tick(float realSeconds);
+
+    void LoadScene(int buildIndex) override;
+    void LoadSceneInBackground(int buildIndex) override;
+    bool IsLoading() const override { return pendingIndex_ >= 0; }
+    float LoadProgress() const override;
+    const std::vector<std::string>& LastErrors() const { return lastErrors_; }
+    const SceneList& List() const { return list_; }
+
+private:
+    struct Parsed {
+        nlohmann::json doc;
+        std::vector<std::string> errors;
+    };
+    std::vector<std::string> Build(const std::string& path, Parsed parsed, int buildIndex);
+    void FinishPending();
+
+    SceneList list_;
+    uint64_t seed_;
+    std::unique_ptr<Scene> current_;
+    int pendingIndex_ = -1;
+    bool pendingBackground_ = false;
+    std::future<Parsed> parsing_;
+    std::vector<std::string> lastErrors_;
+};
+
+}  // namespace isles
