@@ -38,6 +38,15 @@ bool ParseSceneText(const std::string& text, const std::string& sourceName, json
         errors.push_back(sourceName + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
                          ": " + (cut != std::string::npos ? what.substr(cut) : what));
         return false;
+    } catch (const json::out_of_range& e) {
+        // Numbers too large for a double would become infinite.
+        std::string what = e.what();
+        auto cut = what.find("number overflow");
+        errors.push_back(sourceName + ": expected a finite number: " + (cut != std::string::npos ? what.substr(cut) : what));
+        return false;
+    } catch (const json::exception& e) {
+        errors.push_back(sourceName + ": " + e.what());
+        return false;
     }
 }
 

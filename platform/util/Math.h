@@ -173,8 +173,10 @@ inline Quat Quat::Slerp(Quat a, Quat b, float t) {
 }
 
 inline float Quat::Angle(Quat a, Quat b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(Clamp(d, 0.0f, 1.0f)) * kRad2Deg;
+    // atan2 of the difference rotation keeps small angles exact where acos of a dot would not.
+    Quat d = a.Inverse() * b;
+    float v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return 2.0f * std::atan2(v, std::fabs(d.w)) * kRad2Deg;
 }
 
 struct Color {

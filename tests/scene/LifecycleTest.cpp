@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "platform/scene/Scene.h"
+
+using namespace isles;
+using namespace isles::test;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Journal().clear(); }
+    Recorder& Add(GameObject& go, const std::string& label) {
+        NextLabel() = label;
+        return go.AddComponent<Recorder>();
+    }
+    Scene scene{1};
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, AwakeAtOnceStartBeforeFirstFrameThenUpdateAndLate) {
+    GameObject& go = scene.CreateObject("a");
+    Add(go, "a");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.Enable"}));
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.Enable", "a.Start", "a.Update", "a.Late"}));
+}
+
+TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrameAndUpdatesInCreationOrder) {
+    GameObject& tmpl = scene.CreateTemplate("t");
+    NextLabel() = "copy";
+    tmpl.AddComponent<Recorder>();
+    GameObject& go = scene.CreateObject("a");
+    Recorder& a = Add(go, "a");
+    a.spawnTemplate = &tmpl;
+    scene.Tick(0.1f);
+    // The copy woke inside a's Update but did not start or update in that frame.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.Enable", "a.Start", "a.Update", "copy.Awake",
+                                                   "copy.Enable", "a.Late"}));
+    Journal().clear();
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"copy.Start", "a.Update", "copy.Update", "a.Late", "copy.Late"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectsWakeWhenFirstActivatedAndGetNoFrames) {
+    GameObject& go = scene.CreateObject("a");
+    go.SetActive(false);
+    Recorder& r = Add(go, "a");
+    scene.Tick(0.1f);
+    EXPECT_TRUE(Journal().empty());
+    go.SetActive(true);
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.Enable", "a.Start", "a.Update", "a.Late"}));
+    Journal().clear();
+    go.SetActive(false);
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Disable"}));
+    EXPECT_EQ(r.updates, 1);
+}
+
+TEST_F(Lifecycle, DisabledBehaviourGetsNoFramesAndStartsWhenEnabled) {
+    GameObject& go = scene.CreateObject("a");
+    Recorder& r = Add(go, "a");
+    r.SetEnabled(false);
+    scene.Tick(0.1f);
+    EXPECT_EQ(r.updates, 0);
+    r.SetEnabled(true);
+    scene.Tick(0.1f);
+    EXPECT_EQ(r.updates, 1);
+    EXPECT_EQ(Journal().back(), "a.Late");
+}
+
+TEST_F(Lifecycle, DestroyTakesEffectAtEndOfFrameAndHandlesGoNull) {
+    GameObject& parent = scene.CreateObject("p");
+    GameObject& child = scene.CreateObject("c", &parent.transform());
+    Recorder& r = Add(child, "c");
+    Ref<GameObject> refParent(&parent);
+    Ref<Recorder> refChild(&r);
+    scene.Tick(0.1f);
+    scene.Destroy(parent);
+    EXPECT_TRUE(refParent) << "still reachable until the end of the frame";
+    EXPECT_TRUE(refChild);
+    Journal().clear();
+    scene.Tick(0.1f);
+    EXPECT_FALSE(refParent);
+    EXPECT_FALSE(refChild);
+    // A destroyed object gets no more frames, only its farewell.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"c.Disable", "c.Destroy"}));
+}
+
+TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
+    GameObject& go = scene.CreateObject("a");
+    Ref<GameObject> ref(&go);
+    scene.Destroy(go, 1.5f);
+    for (int i = 0; i < 14; ++i) scene.Tick(0.1f);
+    EXPECT_TRUE(ref);
+    scene.GetTime().timeScale = 0;
+    for (int i = 0; i < 10; ++i) scene.Tick(0.1f);
+    EXPECT_TRUE(ref) << "frozen game time does not count";
+    scene.GetTime().timeScale = 1;
+    scene.Tick(0.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, ClassWithoutFrameHooksIsVisitedOnceAtMost) {
+    GameObject& go = scene.CreateObject("a");
+    go.AddComponent<Passive>();
+    scene.Tick(0.1f);
+    scene.Tick(0.1f);
+    EXPECT_EQ(FindObjectOfType<Passive>(scene), go.GetComponent<Passive>());
+}
+
+TEST_F(Lifecycle, SceneSearchSkipsInactiveAndTemplates) {
+    GameObject& t = scene.CreateTemplate("t");
+    t.AddComponent<Passive>();
+    EXPECT_EQ(FindObjectOfType<Passive>(scene), nullptr);
+    GameObject& hidden = scene.CreateObject("h");
+    hidden.AddComponent<Passive>();
+    hidden.SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Passive>(scene), nullptr);
+    EXPECT_NE(FindObjectOfType<Passive>(scene, true), nullptr);
+    GameObject& shown = scene.CreateObject("s");
+    auto& p = shown.AddComponent<Passive>();
+    EXPECT_EQ(FindObjectOfType<Passive>(scene), &p);
+}
+
+TEST_F(Lifecycle, ChildLookupsSkipHiddenUnlessAsked) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& a = scene.CreateObject("a", &root.transform());
+    GameObject& b = scene.CreateObject("b", &a.transform());
+    auto& p = b.AddComponent<Passive>();
+    EXPECT_EQ(root.GetComponentInChildren<Passive>(), &p);
+    a.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Passive>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Passive>(true), &p);
+    EXPECT_EQ(b.GetComponentInParent<Passive>(), &p);
+    EXPECT_EQ(root.transform().Find("a"), &a.transform());
+    EXPECT_EQ(root.transform().Find("b"), nullptr) << "Find looks at direct children only";
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "platform/scene/Scene.h"
+
+using namespace isles;
+using namespace isles::test;
+
+namespace {
+
+class Ticker : public Behaviour {
+    ISLES_COMPONENT(Ticker)
+public:
+    std::vector<std::string> log;
+    Routine Wait(float seconds, std::string tag) {
+        co_await WaitForSeconds(seconds);
+        log.push_back(tag);
+    }
+    Routine WaitReal(float seconds, std::string tag) {
+        co_await WaitForSecondsRealtime(seconds);
+        log.push_back(tag);
+    }
+    Routine Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            log.push_back("frame" + std::to_string(i));
+            co_await NextFrame();
+        }
+    }
+    void Later() { log.push_back("later"); }
+};
+
+class Routines : public ::testing::Test {
+protected:
+    Routines() : go(scene.CreateObject("t")), t(go.AddComponent<Ticker>()) {}
+    void Run(int frames, float dt = 0.1f) {
+        for (int i = 0; i < frames; ++i) scene.Tick(dt);
+    }
+    Scene scene{1};
+    GameObject& go;
+    Ticker& t;
+};
+
+}  // namespace
+
+TEST_F(Routines, GameTimeWaitResumesOnFirstFrameThatReachesIt) {
+    StartRoutine(t, t.Wait(1.0f, "done"));
+    Run(9);
+    EXPECT_TRUE(t.log.empty());
+    Run(1);
+    EXPECT_EQ(t.log, std::vector<std::string>{"done"});
+}
+
+TEST_F(Routines, RunsAtOnceUpToFirstWaitAndNextFrameWaitsOneFrame) {
+    StartRoutine(t, t.Frames(3));
+    EXPECT_EQ(t.log, std::vector<std::string>{"frame0"});
+    Run(1);
+    EXPECT_EQ(t.log.size(), 2u);
+    Run(5);
+    EXPECT_EQ(t.log.size(), 3u);
+}
+
+TEST_F(Routines, TimeScaleZeroFreezesGameWaitsButNotRealTimeWaits) {
+    StartRoutine(t, t.Wait(0.5f, "game"));
+    StartRoutine(t, t.WaitReal(0.5f, "real"));
+    scene.GetTime().timeScale = 0;
+    Run(10);
+    EXPECT_EQ(t.log, std::vector<std::string>{"real"});
+    scene.GetTime().timeScale = 1;
+    Run(5);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"real", "game"}));
+}
+
+TEST_F(Routines, StoppingAndRestartingResetsTheDelay) {
+    RoutineHandle h = StartRoutine(t, t.Wait(1.0f, "hide"));
+    Run(8);
+    StopRoutine(t, h);
+    EXPECT_FALSE(h);
+    h = StartRoutine(t, t.Wait(1.0f, "hide"));
+    Run(9);
+    EXPECT_TRUE(t.log.empty()) << "the restarted wait counts from the restart";
+    Run(1);
+    EXPECT_EQ(t.log, std::vector<std::string>{"hide"});
+}
+
+TEST_F(Routines, SeveralRoutinesOnOneComponentAndStopAll) {
+    StartRoutine(t, t.Wait(0.2f, "a"));
+    StartRoutine(t, t.Wait(0.3f, "b"));
+    StartRoutine(t, t.Wait(0.5f, "c"));
+    Run(3);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"a", "b"}));
+    StopAllRoutines(t);
+    Run(5);
+    EXPECT_EQ(t.log.size(), 2u);
+}
+
+TEST_F(Routines, DeactivationStopsRoutinesForGoodButDelayedCallsGoOn) {
+    StartRoutine(t, t.Wait(0.5f, "routine"));
+    Invoke(t, &Ticker::Later, 0.5f);
+    go.SetActive(false);
+    Run(3);
+    go.SetActive(true);
+    Run(5);
+    EXPECT_EQ(t.log, std::vector<std::string>{"later"});
+}
+
+TEST_F(Routines, DelayedCallsAndRoutinesDieWithTheirComponent) {
+    StartRoutine(t, t.Wait(0.5f, "routine"));
+    Invoke(t, &Ticker::Later, 0.5f);
+    std::vector<std::string>* log = &t.log;  // t is freed at the end of the next frame
+    size_t before = log->size();
+    scene.Destroy(t);
+    Run(1);
+    EXPECT_EQ(scene.Routines().RoutineCount(), 0u);
+    (void)before;
+    Run(10);  // nothing may run on the freed component (sanitizers would catch it)
+    SUCCEED();
+}
