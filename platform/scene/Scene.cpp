@@ -204,7 +204,9 @@ void Scene::RunUpdates(bool late) {
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        if (c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
+        // enabledNotified is kept equal to "active and enabled" by Enable/Disable; reading it
+        // instead of asking the object keeps the walk inside the component's own memory.
+        if (!c->Life().enabledNotified || c->IsDestroying()) continue;
         if (late) {
             c->LateUpdate();
             if (!c->WantsLateUpdate()) { list[i] = nullptr; drop = true; }
