@@ -1,0 +1,26 @@
+#pragma once
+// Easing curves: progress t in [0, 1] to eased progress, 0 at t = 0 and 1 at t = 1.
+//   Linear     t
+//   OutQuad    1 − (1 − t)²                      fast start, gentle stop (the default)
+//   InBack     (s + 1)·t³ − s·t²,  s = 1.70158    pulls back below 0 first (to about −0.1)
+//   OutBack    1 + (s + 1)·(t − 1)³ + s·(t − 1)²  overshoots 1 (to about 1.1), then settles
+//   InOutSine  (1 − cos(π·t)) / 2
+//   Flash      1 − (1 − t)·|cos(4π·t)|           flickers: it touches the end value at t = 1/8,
+//              3/8, 5/8 and 7/8 and drops back to the plain progress t at t = 1/4, 1/2, 3/4, so
+//              it blinks between end value and a floor that closes in; never outside [0, 1].
+#include <cstdint>
+
+#include "platform/core/Enum.h"
+
+namespace isles {
+enum class Ease : uint8_t { Linear, OutQuad, InBack, OutBack, InOutSine, Flash };
+}
+ISLES_ENUM_NAMES(isles::Ease, "Linear", "OutQuad", "InBack", "OutBack", "InOutSine", "Flash")
+
+namespace isles {
+
+constexpr float kBackOvershoot = 1.70158f;
+
+float EaseValue(Ease ease, float t);
+
+}  // namespace isles

@@ -1,0 +1,293 @@
+#include "platform/tween/TweenManager.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/OpacityGroup.h"
+#include "platform/ui/UiRect.h"
+#include "platform/util/Log.h"
+
+namespace isles {
+
+// ---- handle ----------------------------------------------------------------------------------
+
+Tween& Tween::SetDelay(float seconds) {
+    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) t->delay = seconds > 0 ? seconds : 0;
+    return *this;
+}
+
+Tween& Tween::SetEase(Ease ease) {
+    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) t->ease = ease;
+    return *this;
+}
+
+Tween& Tween::SetLoops(int count, bool yoyo) {
+    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) {
+        t->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
+        t->yoyo = yoyo;
+    }
+    return *this;
+}
+
+Tween& Tween::SetUnscaled(bool unscaled) {
+    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) t->unscaled = unscaled;
+    return *this;
+}
+
+Tween& Tween::SetLink(const Object& owner) {
+    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) t->link = RefBase(&owner);
+    return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> callback) {
+    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) {
+        t->hasCallback = static_cast<bool>(callback);
+        manager_->callbacks_[slot_] = std::move(callback);
+    }
+    return *this;
+}
+
+bool Tween::IsActive() const { return manager_ && manager_->Find(slot_, generation_); }
+
+void Tween::Kill() {
+    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) {
+        t->dead = true;
+        manager_->anyDead_ = true;
+    }
+}
+
+// ---- manager ---------------------------------------------------------------------------------
+
+TweenManager::Data* TweenManager::Find(uint32_t slot, uint32_t generation) {
+    if (slot >= slots_.size()) return nullptr;
+    Slot& s = slots_[slot];
+    if (!s.used || s.generation != generation) return nullptr;
+    Data& t = tweens_[s.index];
+    return t.dead ? nullptr : &t;
+}
+
+Tween TweenManager::Create(TweenProperty property, const Object& target, const float* end, int n, float duration) {
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+        callbacks_.emplace_back();
+    }
+    Slot& s = slots_[slot];
+    s.used = true;
+    s.index = static_cast<uint32_t>(tweens_.size());
+    Data& t = tweens_.emplace_back();
+    t.target = RefBase(&target);
+    for (int i = 0; i < n; ++i) t.end[i] = end[i];
+    t.duration = duration > 0 ? duration : 0;
+    t.createdFrame = scene_.GetTime().frameCount;
+    t.slot = slot;
+    t.property = property;
+    return Tween(this, slot, s.generation);
+}
+
+Tween TweenManager::Move(Transform& target, Vec3 end, float duration) {
+    float v[3] = {end.x, end.y, end.z};
+    return Create(TweenProperty::Position, target, v, 3, duration);
+}
+
+Tween TweenManager::LocalMove(Transform& target, Vec3 end, float duration) {
+    float v[3] = {end.x, end.y, end.z};
+    return Create(TweenProperty::LocalPosition, target, v, 3, duration);
+}
+
+Tween TweenManager::Rotate(Transform& target, Quat end, float duration) {
+    float v[4] = {end.x, end.y, end.z, end.w};
+    return Create(TweenProperty::Rotation, target, v, 4, duration);
+}
+
+Tween TweenManager::LocalRotate(Transform& target, Quat end, float duration) {
+    float v[4] = {end.x, end.y, end.z, end.w};
+    return Create(TweenProperty::LocalRotation, target, v, 4, duration);
+}
+
+Tween TweenManager::Scale(Transform& target, Vec3 end, float duration) {
+    float v[3] = {end.x, end.y, end.z};
+    return Create(TweenProperty::Scale, target, v, 3, duration);
+}
+
+Tween TweenManager::AnchorMove(UiRect& target, Vec2 end, float duration) {
+    float v[2] = {end.x, end.y};
+    return Create(TweenProperty::AnchoredPosition, target, v, 2, duration);
+}
+
+Tween TweenManager::Fade(OpacityGroup& target, float alpha, float duration) {
+    return Create(TweenProperty::Alpha, target, &alpha, 1, duration);
+}
+
+int TweenManager::KillTweensOf(const Object& target) {
+    RefBase ref(&target);
+    int n = 0;
+    for (Data& t : tweens_) {
+        if (!t.dead && t.target == ref) {
+            t.dead = true;
+            ++n;
+        }
+    }
+    if (n) anyDead_ = true;
+    return n;
+}
+
+size_t TweenManager::ActiveCount() const {
+    size_t n = 0;
+    for (const Data& t : tweens_) n += t.dead ? 0 : 1;
+    return n;
+}
+
+void TweenManager::Capture(Data& t, Object& target) {
+    auto put3 = [&](Vec3 v) { t.start[0] = v.x, t.start[1] = v.y, t.start[2] = v.z; };
+    auto put4 = [&](Quat q) { t.start[0] = q.x, t.start[1] = q.y, t.start[2] = q.z, t.start[3] = q.w; };
+    switch (t.property) {
+        case TweenProperty::Position: put3(static_cast<Transform&>(target).position()); break;
+        case TweenProperty::LocalPosition: put3(static_cast<Transform&>(target).localPosition()); break;
+        case TweenProperty::Rotation: put4(static_cast<Transform&>(target).rotation()); break;
+        case TweenProperty::LocalRotation: put4(static_cast<Transform&>(target).localRotation()); break;
+        case TweenProperty::Scale: put3(static_cast<Transform&>(target).localScale()); break;
+        case TweenProperty::AnchoredPosition: {
+            Vec2 p = static_cast<UiRect&>(target).anchoredPosition;
+            t.start[0] = p.x, t.start[1] = p.y;
+            break;
+        }
+        case TweenProperty::Alpha: t.start[0] = static_cast<OpacityGroup&>(target).alpha; break;
+    }
+}
+
+void TweenManager::Apply(Data& t, Object& target, float e) {
+    auto lerp3 = [&] {
+        return Vec3{t.start[0] + (t.end[0] - t.start[0]) * e, t.start[1] + (t.end[1] - t.start[1]) * e,
+                    t.start[2] + (t.end[2] - t.start[2]) * e};
+    };
+    auto slerp = [&] {
+        return Quat::Slerp({t.start[0], t.start[1], t.start[2], t.start[3]}, {t.end[0], t.end[1], t.end[2], t.end[3]},
+                           e);
+    };
+    switch (t.property) {
+        case TweenProperty::Position: static_cast<Transform&>(target).SetPosition(lerp3()); break;
+        case TweenProperty::LocalPosition: static_cast<Transform&>(target).SetLocalPosition(lerp3()); break;
+        case TweenProperty::Rotation: static_cast<Transform&>(target).SetRotation(slerp()); break;
+        case TweenProperty::LocalRotation: static_cast<Transform&>(target).SetLocalRotation(slerp()); break;
+        case TweenProperty::Scale: static_cast<Transform&>(target).SetLocalScale(lerp3()); break;
+        case TweenProperty::AnchoredPosition:
+            static_cast<UiRect&>(target).anchoredPosition = {t.start[0] + (t.end[0] - t.start[0]) * e,
+                                                             t.start[1] + (t.end[1] - t.start[1]) * e};
+            break;
+        case TweenProperty::Alpha:
+            static_cast<OpacityGroup&>(target).alpha = t.start[0] + (t.end[0] - t.start[0]) * e;
+            break;
+    }
+}
+
+void TweenManager::Tick() {
+    const Time& time = scene_.GetTime();
+    const double gameDt = time.deltaTime, realDt = time.unscaledDeltaTime;
+    const int64_t frame = time.frameCount;
+    completed_.clear();
+    for (Data& t : tweens_) {
+        if (t.dead) continue;
+        Object* target = t.target.GetObject();
+        if (!target || target->IsDestroying()) {
+            t.dead = anyDead_ = true;
+            continue;
+        }
+        if (!t.link.IsNull()) {
+            Object* link = t.link.GetObject();
+            if (!link || link->IsDestroying()) {
+                t.dead = anyDead_ = true;
+                continue;
+            }
+        }
+        if (t.createdFrame == frame) continue;
+        double dt = t.unscaled ? realDt : gameDt;
+        if (dt <= 0 && t.started) continue;
+        t.elapsed += dt;
+        double run = t.elapsed - t.delay;
+        if (run + kTimeEpsilon < 0) continue;
+        if (!t.started) {
+            Capture(t, *target);
+            t.started = true;
+        }
+        if (run < 0) run = 0;
+        // Which loop we are in and how far through it.
+        double loop = 0, u = 1;
+        bool finished;
+        if (t.duration <= 0) {
+            finished = t.loops >= 0;
+            loop = t.loops > 0 ? t.loops - 1 : 0;
+        } else {
+            double total = t.loops < 0 ? 0 : static_cast<double>(t.duration) * t.loops;
+            finished = t.loops >= 0 && run + kTimeEpsilon >= total;
+            if (finished) {
+                loop = t.loops - 1;
+            } else {
+                loop = std::floor(run / t.duration);
+                u = (run - loop * t.duration) / t.duration;
+            }
+        }
+        bool backwards = t.yoyo && std::fmod(loop, 2.0) == 1.0;
+        Apply(t, *target, EaseValue(t.ease, static_cast<float>(backwards ? 1.0 - u : u)));
+        if (finished) {
+            t.dead = anyDead_ = true;
+            if (t.hasCallback) completed_.push_back(t.slot);
+        }
+    }
+    // Callbacks may create or kill tweens: run them after the walk, from moved-out copies.
+    for (uint32_t slot : completed_) {
+        auto callback = std::move(callbacks_[slot]);
+        callbacks_[slot] = nullptr;
+        if (callback) callback();
+    }
+    if (anyDead_) Compact();
+}
+
+void TweenManager::Compact() {
+    anyDead_ = false;
+    size_t out = 0;
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        Data& t = tweens_[i];
+        if (t.dead) {
+            Slot& s = slots_[t.slot];
+            s.used = false;
+            if (++s.generation == 0) s.generation = 1;
+            callbacks_[t.slot] = nullptr;
+            freeSlots_.push_back(t.slot);
+            continue;
+        }
+        if (out != i) tweens_[out] = tweens_[i];
+        slots_[tweens_[out].slot].index = static_cast<uint32_t>(out);
+        ++out;
+    }
+    tweens_.resize(out);
+}
+
+// ---- short forms -----------------------------------------------------------------------------
+
+namespace {
+TweenManager* ManagerOf(Component& c) {
+    auto* m = c.scene().Service<TweenManager>();
+    if (!m) Log::Error("No tween service in the scene of '" + c.gameObject().name + "'");
+    return m;
+}
+}  // namespace
+
+namespace Tweens {
+Tween Move(Transform& t, Vec3 end, float d) { auto* m = ManagerOf(t); return m ? m->Move(t, end, d) : Tween{}; }
+Tween LocalMove(Transform& t, Vec3 end, float d) { auto* m = ManagerOf(t); return m ? m->LocalMove(t, end, d) : Tween{}; }
+Tween Rotate(Transform& t, Quat end, float d) { auto* m = ManagerOf(t); return m ? m->Rotate(t, end, d) : Tween{}; }
+Tween LocalRotate(Transform& t, Quat end, float d) { auto* m = ManagerOf(t); return m ? m->LocalRotate(t, end, d) : Tween{}; }
+Tween Scale(Transform& t, float end, float d) { auto* m = ManagerOf(t); return m ? m->Scale(t, end, d) : Tween{}; }
+Tween Scale(Transform& t, Vec3 end, float d) { auto* m = ManagerOf(t); return m ? m->Scale(t, end, d) : Tween{}; }
+Tween AnchorMove(UiRect& r, Vec2 end, float d) { auto* m = ManagerOf(r); return m ? m->AnchorMove(r, end, d) : Tween{}; }
+Tween Fade(OpacityGroup& g, float a, float d) { auto* m = ManagerOf(g); return m ? m->Fade(g, a, d) : Tween{}; }
+int KillTweensOf(Component& target) { auto* m = ManagerOf(target); return m ? m->KillTweensOf(target) : 0; }
+}  // namespace Tweens
+
+}  // namespace isles

@@ -1,0 +1,144 @@
+#pragma once
+// Tweens: a property of a target driven to an end value over a duration.
+//
+//     Tweens::Scale(panel, 1, 0.35f).SetEase(Ease::OutBack);
+//     Tweens::Fade(group, 0, 0.35f).OnComplete([this] { hpBar->SetActive(false); });
+//
+// Rules, in the order they apply:
+// - A tween waits its delay, then takes its start value from the target (so a tween created now
+//   for later starts from wherever the target is by then), then runs its loops: each loop lasts
+//   one duration; with yoyo every second loop runs backwards. A loop count of −1 runs forever.
+// - Time is game time by default (a time scale of 0 holds it), real time with SetUnscaled.
+// - A tween created during a frame first advances on the next frame.
+// - The completion callback runs once, after the last loop, after all tweens of the frame moved.
+// - A tween whose target (or linked object) is destroyed or marked for destruction ends without
+//   its callback; so does a killed one.
+// - Tweens advance in creation order, so when several drive one target the newest one's write
+//   is the one that stays.
+// Handles belong to their scene; do not keep them past it.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/SceneContext.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/tween/Ease.h"
+#include "platform/util/Math.h"
+
+namespace isles {
+
+class Transform;
+class UiRect;
+class OpacityGroup;
+class TweenManager;
+
+enum class TweenProperty : uint8_t {
+    Position,
+    LocalPosition,
+    Rotation,       // shortest turn
+    LocalRotation,  // shortest turn
+    Scale,          // local scale
+    AnchoredPosition,
+    Alpha,
+};
+
+// A handle to one tween; setters on an ended tween do nothing.
+class Tween {
+public:
+    Tween() = default;
+    Tween& SetDelay(float seconds);
+    Tween& SetEase(Ease ease);
+    Tween& SetLoops(int count, bool yoyo = false);
+    Tween& SetUnscaled(bool unscaled = true);
+    // Also ends the tween (silently) when this object is destroyed: link a tween to the
+    // component whose callback it carries.
+    Tween& SetLink(const Object& owner);
+    Tween& OnComplete(std::function<void()> callback);
+    bool IsActive() const;
+    void Kill();
+
+private:
+    friend class TweenManager;
+    Tween(TweenManager* m, uint32_t slot, uint32_t generation) : manager_(m), slot_(slot), generation_(generation) {}
+    TweenManager* manager_ = nullptr;
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
+};
+
+class TweenManager final : public SceneSystem {
+public:
+    explicit TweenManager(SceneContext& scene) : scene_(scene) {}
+
+    Tween Move(Transform& target, Vec3 end, float duration);
+    Tween LocalMove(Transform& target, Vec3 end, float duration);
+    Tween Rotate(Transform& target, Quat end, float duration);
+    Tween LocalRotate(Transform& target, Quat end, float duration);
+    Tween Scale(Transform& target, Vec3 end, float duration);
+    Tween Scale(Transform& target, float end, float duration) { return Scale(target, Vec3{end, end, end}, duration); }
+    Tween AnchorMove(UiRect& target, Vec2 end, float duration);
+    Tween Fade(OpacityGroup& target, float alpha, float duration);
+
+    // Ends every tween on that target, without callbacks; returns how many.
+    int KillTweensOf(const Object& target);
+    size_t ActiveCount() const;
+
+    void Tick() override;
+
+private:
+    friend class Tween;
+    struct Data {
+        RefBase target;
+        RefBase link;
+        float start[4] = {};
+        float end[4] = {};
+        double elapsed = 0;  // since creation, delay included
+        float delay = 0;
+        float duration = 0;
+        int64_t createdFrame = 0;
+        int32_t loops = 1;
+        uint32_t slot = 0;
+        TweenProperty property = TweenProperty::Position;
+        Ease ease = Ease::OutQuad;
+        bool yoyo = false;
+        bool unscaled = false;
+        bool started = false;
+        bool dead = false;
+        bool hasCallback = false;
+    };
+    struct Slot {
+        uint32_t generation = 1;
+        uint32_t index = 0;  // into tweens_ while live
+        bool used = false;
+    };
+
+    Tween Create(TweenProperty property, const Object& target, const float* end, int n, float duration);
+    Data* Find(uint32_t slot, uint32_t generation);
+    void Capture(Data& t, Object& target);
+    void Apply(Data& t, Object& target, float eased);
+    void Compact();
+
+    SceneContext& scene_;
+    std::vector<Data> tweens_;  // creation order
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<std::function<void()>> callbacks_;  // by slot
+    std::vector<uint32_t> completed_;
+    bool anyDead_ = false;
+};
+
+// Short forms that find the target's scene's TweenManager.
+namespace Tweens {
+Tween Move(Transform& target, Vec3 end, float duration);
+Tween LocalMove(Transform& target, Vec3 end, float duration);
+Tween Rotate(Transform& target, Quat end, float duration);
+Tween LocalRotate(Transform& target, Quat end, float duration);
+Tween Scale(Transform& target, float end, float duration);
+Tween Scale(Transform& target, Vec3 end, float duration);
+Tween AnchorMove(UiRect& target, Vec2 end, float duration);
+Tween Fade(OpacityGroup& target, float alpha, float duration);
+int KillTweensOf(Component& target);
+inline void Kill(Tween& tween) { tween.Kill(); }
+}  // namespace Tweens
+
+}  // namespace isles

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "UiTestParts.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/OpacityGroup.h"
+
+using namespace isles;
+using namespace isles::test;
+
+namespace {
+
+struct EaseCase {
+    Ease ease;
+    float mid;  // value at t = 0.5
+};
+
+TEST(Ease, EveryCurveRunsFromZeroToOneThroughItsMidpoint) {
+    const EaseCase cases[] = {
+        {Ease::Linear, 0.5f},        {Ease::OutQuad, 0.75f},  {Ease::InBack, -0.0876975f},
+        {Ease::OutBack, 1.0876975f}, {Ease::InOutSine, 0.5f}, {Ease::Flash, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EnumToString(c.ease));
+        EXPECT_NEAR(EaseValue(c.ease, 0), 0, 1e-6f);
+        EXPECT_NEAR(EaseValue(c.ease, 1), 1, 1e-6f);
+        EXPECT_NEAR(EaseValue(c.ease, 0.5f), c.mid, 1e-5f);
+    }
+    EXPECT_NEAR(EaseValue(Ease::InOutSine, 0.25f), 0.1464466f, 1e-6f);
+    // The flash touches the end value between its dips back to the plain progress.
+    EXPECT_NEAR(EaseValue(Ease::Flash, 0.125f), 1, 1e-6f);
+    EXPECT_NEAR(EaseValue(Ease::Flash, 0.25f), 0.25f, 1e-6f);
+}
+
+class Tweening : public ::testing::Test {
+protected:
+    void Step(int frames, float dt = 0.1f) {
+        for (int i = 0; i < frames; ++i) scene.Tick(dt);
+    }
+    Scene scene{1};
+    GameObject& go = scene.CreateObject("target");
+    Transform& t = go.transform();
+    TweenManager& tweens = *scene.Service<TweenManager>();
+};
+
+TEST_F(Tweening, StartValueIsTakenWhenTheDelayEnds) {
+    Tweens::LocalMove(t, {10, 0, 0}, 1).SetDelay(1).SetEase(Ease::Linear);
+    Step(5);
+    EXPECT_EQ(t.localPosition().x, 0);
+    t.SetLocalPosition({4, 0, 0});  // moved by game code while the tween waits
+    Step(5);
+    EXPECT_NEAR(t.localPosition().x, 4, 1e-4f);
+    Step(5);
+    EXPECT_NEAR(t.localPosition().x, 7, 1e-4f);
+    Step(5);
+    EXPECT_NEAR(t.localPosition().x, 10, 1e-4f);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(Tweening, DefaultEaseIsOutQuadAndEveryPropertyReachesItsEnd) {
+    GameObject& parent = scene.CreateObject("parent");
+    parent.transform().SetPosition({100, 0, 0});
+    GameObject& child = scene.CreateObject("child", &parent.transform());
+    UiRect& rect = go.AddComponent<UiRect>();
+    OpacityGroup& group = go.AddComponent<OpacityGroup>();
+    group.alpha = 0;
+    Tweens::Move(child.transform(), {0, 2, 0}, 1);  // world position under a moved parent
+    Tweens::Scale(t, 3, 1);
+    Tweens::AnchorMove(rect, {50, -50}, 1);
+    Tweens::Fade(group, 1, 1);
+    Step(5);
+    EXPECT_NEAR(group.alpha, 0.75f, 1e-5f);
+    EXPECT_NEAR(t.localScale().y, 1 + 2 * 0.75f, 1e-5f);
+    Step(5);
+    EXPECT_NEAR(Distance(child.transform().position(), {0, 2, 0}), 0, 1e-4f);
+    EXPECT_EQ(t.localScale(), Vec3(3, 3, 3));
+    EXPECT_EQ(rect.anchoredPosition, Vec2(50, -50));
+    EXPECT_EQ(group.alpha, 1);
+}
+
+TEST_F(Tweening, RotationTakesTheShortestTurn) {
+    t.SetLocalRotation(Quat::FromYaw(350));
+    Tweens::Rotate(t, Quat::FromYaw(10), 1).SetEase(Ease::Linear);
+    Step(5);
+    EXPECT_NEAR(Quat::Angle(t.rotation(), Quat::Identity()), 0, 0.01f);
+    Step(5);
+    EXPECT_NEAR(Quat::Angle(t.rotation(), Quat::FromYaw(10)), 0, 0.01f);
+}
+
+TEST_F(Tweening, YoyoLoopsAlternateAndCompleteOnceAfterTheLast) {
+    int completions = 0;
+    Tweens::Scale(t, 2, 0.5f).SetEase(Ease::Linear).SetLoops(3, true).OnComplete([&] { ++completions; });
+    const float expected[] = {1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 1.8f, 1.6f, 1.4f, 1.2f, 1.0f,
+                              1.2f, 1.4f, 1.6f, 1.8f, 2.0f};
+    for (float e : expected) {
+        EXPECT_EQ(completions, 0);
+        Step(1);
+        EXPECT_NEAR(t.localScale().x, e, 1e-4f);
+    }
+    EXPECT_EQ(completions, 1);
+    Step(10);
+    EXPECT_EQ(completions, 1);
+}
+
+// Starts a one-second tween from its first Update, the way game code does.
+class Starter : public Component {
+    ISLES_COMPONENT(Starter)
+public:
+    int completions = 0;
+    double completedAt = -1;
+    void Update() override {
+        if (started_) return;
+        started_ = true;
+        Tweens::Scale(transform(), 0, 1).OnComplete([this] {
+            ++completions;
+            completedAt = scene().GetTime().time;
+        });
+    }
+
+private:
+    bool started_ = false;
+};
+
+TEST_F(Tweening, TweenMadeDuringAFrameStartsCountingFromTheNextOne) {
+    Starter& s = go.AddComponent<Starter>();
+    Step(1);  // created at game time 0.1
+    Step(9);
+    EXPECT_EQ(s.completions, 0);
+    Step(1);
+    EXPECT_EQ(s.completions, 1);
+    EXPECT_NEAR(s.completedAt, 1.1, 1e-6);
+}
+
+TEST_F(Tweening, DestroyedTargetOrLinkOrKillEndsTheTweenWithoutItsCallback) {
+    GameObject& owner = scene.CreateObject("owner");
+    GameObject& other = scene.CreateObject("other");
+    std::vector<std::string> done;
+    Tweens::Scale(t, 2, 1).OnComplete([&] { done.push_back("target"); });
+    Tweens::Scale(other.transform(), 2, 1).SetLink(owner).OnComplete([&] { done.push_back("linked"); });
+    Tween killed = Tweens::LocalMove(other.transform(), {1, 1, 1}, 1).OnComplete([&] { done.push_back("killed"); });
+    Tweens::LocalMove(other.transform(), {2, 2, 2}, 1).OnComplete([&] { done.push_back("survivor"); });
+    Step(5);
+    scene.Destroy(go);
+    scene.Destroy(owner);
+    killed.Kill();
+    EXPECT_FALSE(killed.IsActive());
+    Step(5);
+    EXPECT_EQ(done, (std::vector<std::string>{"survivor"}));
+    EXPECT_NEAR(other.transform().localScale().x, 1.75f, 1e-5f);  // held where the link died
+}
+
+TEST_F(Tweening, DestroyInTheFrameItWouldCompleteStillSkipsTheCallback) {
+    int completions = 0;
+    Tweens::Scale(t, 2, 1).OnComplete([&] { ++completions; });
+    Step(9);
+    scene.Destroy(go);  // marked now, freed at the end of the next frame
+    Step(1);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(Tweening, RealTimeTweensRunWhileTheGameIsFrozen) {
+    GameObject& other = scene.CreateObject("other");
+    Tweens::Scale(t, 2, 1).SetEase(Ease::Linear);
+    Tweens::Scale(other.transform(), 2, 1).SetEase(Ease::Linear).SetUnscaled();
+    Step(2);
+    scene.GetTime().timeScale = 0;
+    Step(5);
+    EXPECT_NEAR(t.localScale().x, 1.2f, 1e-5f);
+    EXPECT_NEAR(other.transform().localScale().x, 1.7f, 1e-5f);
+    scene.GetTime().timeScale = 1;
+    Step(3);
+    EXPECT_NEAR(t.localScale().x, 1.5f, 1e-5f);
+    EXPECT_EQ(other.transform().localScale().x, 2);
+}
+
+TEST_F(Tweening, TheNewestTweenOnATargetHasTheLastWord) {
+    // A menu closed and at once reopened: both tweens run, the reopening one wins.
+    int closed = 0;
+    Tweens::Scale(t, 0, 0.35f).SetEase(Ease::InBack).OnComplete([&] { ++closed; });
+    Step(1);
+    Tweens::Scale(t, 1, 0.35f).SetEase(Ease::OutBack);
+    Step(1);
+    Tweens::Scale(t, 5, 10).SetDelay(100);  // waiting: writes nothing
+    Step(2);
+    EXPECT_EQ(closed, 1);  // the close still completes, on this frame
+    // The reopening took its start from the close's write of its first frame.
+    float start = 1 - EaseValue(Ease::InBack, 0.2f / 0.35f);
+    EXPECT_NEAR(t.localScale().x, start + (1 - start) * EaseValue(Ease::OutBack, 0.3f / 0.35f), 1e-5f);
+    Step(1);
+    EXPECT_EQ(t.localScale().x, 1);
+}
+
+}  // namespace
