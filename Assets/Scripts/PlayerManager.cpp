@@ -1,0 +1,7 @@
+#include "PlayerManager.h"
+
+#include "platform/core/ComponentRegistry.h"
+
+ISLES_REGISTER_COMPONENT(PlayerManager)
+
+isles::Ref<PlayerManager> PlayerManager::instance;
