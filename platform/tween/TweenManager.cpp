@@ -81,7 +81,7 @@ Tween TweenManager::Create(TweenProperty property, const Object& target, const f
     s.used = true;
     s.index = static_cast<uint32_t>(tweens_.size());
     Data& t = tweens_.emplace_back();
-    t.target = RefBase(&target);
+    t.target = TargetRef(&target);
     for (int i = 0; i < n; ++i) t.end[i] = end[i];
     t.duration = duration > 0 ? duration : 0;
     t.createdFrame = scene_.GetTime().frameCount;
@@ -128,7 +128,7 @@ int TweenManager::KillTweensOf(const Object& target) {
     RefBase ref(&target);
     int n = 0;
     for (Data& t : tweens_) {
-        if (!t.dead && t.target == ref) {
+        if (!t.dead && static_cast<const RefBase&>(t.target) == ref) {
             t.dead = true;
             ++n;
         }
@@ -159,6 +159,16 @@ void TweenManager::Capture(Data& t, Object& target) {
         }
         case TweenProperty::Alpha: t.start[0] = static_cast<OpacityGroup&>(target).alpha; break;
     }
+    if (t.property == TweenProperty::Rotation || t.property == TweenProperty::LocalRotation) {
+        // Shortest turn: flip the end to the start's hemisphere, then keep the angle for the frames.
+        float d = t.start[0] * t.end[0] + t.start[1] * t.end[1] + t.start[2] * t.end[2] + t.start[3] * t.end[3];
+        if (d < 0) {
+            for (float& e : t.end) e = -e;
+            d = -d;
+        }
+        t.turn = d > 0.9995f ? 0.0f : std::acos(d);
+        t.invSinTurn = t.turn > 0 ? 1.0f / std::sin(t.turn) : 0.0f;
+    }
 }
 
 void TweenManager::Apply(Data& t, Object& target, float e) {
@@ -167,8 +177,16 @@ void TweenManager::Apply(Data& t, Object& target, float e) {
                     t.start[2] + (t.end[2] - t.start[2]) * e};
     };
     auto slerp = [&] {
-        return Quat::Slerp({t.start[0], t.start[1], t.start[2], t.start[3]}, {t.end[0], t.end[1], t.end[2], t.end[3]},
-                           e);
+        float wa, wb;
+        if (t.turn > 0) {
+            wa = std::sin((1.0f - e) * t.turn) * t.invSinTurn;
+            wb = std::sin(e * t.turn) * t.invSinTurn;
+        } else {  // nearly the same rotation: a straight blend is exact enough
+            wa = 1.0f - e;
+            wb = e;
+        }
+        return Quat{t.start[0] * wa + t.end[0] * wb, t.start[1] * wa + t.end[1] * wb, t.start[2] * wa + t.end[2] * wb,
+                    t.start[3] * wa + t.end[3] * wb};
     };
     switch (t.property) {
         case TweenProperty::Position: static_cast<Transform&>(target).SetPosition(lerp3()); break;
@@ -190,10 +208,11 @@ void TweenManager::Tick() {
     const Time& time = scene_.GetTime();
     const double gameDt = time.deltaTime, realDt = time.unscaledDeltaTime;
     const int64_t frame = time.frameCount;
+    const ObjectTable& table = ObjectTable::Current();
     completed_.clear();
     for (Data& t : tweens_) {
         if (t.dead) continue;
-        Object* target = t.target.GetObject();
+        Object* target = table.Get(t.target.Slot(), t.target.Gen());
         if (!target || target->IsDestroying()) {
             t.dead = anyDead_ = true;
             continue;
@@ -217,7 +236,8 @@ void TweenManager::Tick() {
         }
         if (run < 0) run = 0;
         // Which loop we are in and how far through it.
-        double loop = 0, u = 1;
+        int64_t loop = 0;
+        double u = 1;
         bool finished;
         if (t.duration <= 0) {
             finished = t.loops >= 0;
@@ -228,11 +248,11 @@ void TweenManager::Tick() {
             if (finished) {
                 loop = t.loops - 1;
             } else {
-                loop = std::floor(run / t.duration);
-                u = (run - loop * t.duration) / t.duration;
+                loop = static_cast<int64_t>(run / t.duration);
+                u = (run - static_cast<double>(loop) * t.duration) / t.duration;
             }
         }
-        bool backwards = t.yoyo && std::fmod(loop, 2.0) == 1.0;
+        bool backwards = t.yoyo && (loop & 1) != 0;
         Apply(t, *target, EaseValue(t.ease, static_cast<float>(backwards ? 1.0 - u : u)));
         if (finished) {
             t.dead = anyDead_ = true;

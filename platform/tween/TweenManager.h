@@ -87,11 +87,19 @@ public:
 
 private:
     friend class Tween;
+    // A handle whose slot the frame loop reads straight from the object table.
+    struct TargetRef : RefBase {
+        TargetRef() = default;
+        explicit TargetRef(const Object* o) : RefBase(o) {}
+        uint32_t Slot() const { return slot_; }
+        uint32_t Gen() const { return generation_; }
+    };
     struct Data {
-        RefBase target;
+        TargetRef target;
         RefBase link;
         float start[4] = {};
         float end[4] = {};
+        float turn = 0, invSinTurn = 0;  // rotations: the angle between start and end, 1/sin of it
         double elapsed = 0;  // since creation, delay included
         float delay = 0;
         float duration = 0;
