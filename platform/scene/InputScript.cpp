@@ -1,22 +1,14 @@
 #include "platform/scene/InputScript.h"
 
 #include "platform/scene/Scene.h"
+#include "platform/ui/OnScreenJoystick.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/util/Log.h"
 
 namespace isles {
 
 using nlohmann::json;
-
-std::function<void(Scene&, Vec2)>& InputScript::JoystickHook() {
-    static std::function<void(Scene&, Vec2)> hook;
-    return hook;
-}
-
-std::function<bool(Scene&, const std::string&)>& InputScript::ClickHook() {
-    static std::function<bool(Scene&, const std::string&)> hook;
-    return hook;
-}
 
 static bool IsVec2(const json& v) {
     return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
@@ -91,8 +83,9 @@ void InputScript::Run(Scene& scene, const json& a) {
     Input& in = scene.GetInput();
     if (a.contains("joystick")) {
         Vec2 v{a["joystick"][0].get<float>(), a["joystick"][1].get<float>()};
-        if (JoystickHook()) JoystickHook()(scene, v);
-        else Log::Warning("input script: this build has no joystick to drive");
+        auto sticks = FindObjectsOfType<OnScreenJoystick>(scene);
+        if (sticks.empty()) Log::Warning("input script: the scene has no joystick to drive");
+        for (OnScreenJoystick* j : sticks) j->SetAxes(v.x, v.y);
     }
     if (a.contains("key")) {
         std::string k = a["key"].get<std::string>();
@@ -119,7 +112,8 @@ void InputScript::Run(Scene& scene, const json& a) {
     }
     if (a.contains("click")) {
         std::string name = a["click"].get<std::string>();
-        if (!ClickHook() || !ClickHook()(scene, name)) Log::Warning("input script: no button '" + name + "' to click");
+        auto* ui = scene.Service<UiSystem>();
+        if (!ui || !ui->ClickButtonNamed(name)) Log::Warning("input script: no button '" + name + "' to click");
     }
     if (a.contains("log")) Log::Info(a["log"].get<std::string>());
 }

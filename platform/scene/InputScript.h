@@ -12,7 +12,6 @@
 //   {"touches": [[x, y], ...]}            the touches held this frame ([] lifts them)
 //   {"log": "text"}                       writes a line to the log (handy in long scripts)
 // The same format records and replays play sessions.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,10 +33,6 @@ public:
     void Apply(Scene& scene, double runSeconds);
     bool Finished() const { return next_ >= events_.size(); }
     size_t EventCount() const { return events_.size(); }
-
-    // How the script reaches the user interface; the scene layer installs the defaults.
-    static std::function<void(Scene&, Vec2)>& JoystickHook();
-    static std::function<bool(Scene&, const std::string&)>& ClickHook();
 
 private:
     struct Event {

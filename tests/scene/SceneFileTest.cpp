@@ -5,6 +5,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/OnScreenJoystick.h"
 
 using namespace isles;
 using namespace isles::test;
@@ -146,4 +148,26 @@ TEST_F(SceneFiles, InputScriptPlaysKeysAtTheirTimesAndRejectsBadEvents) {
     auto bad = script.Load(json::parse(R"({"events": [{"t": 1, "jump": 1}, {"key": "a"}, {"t": 0.5, "joystick": [1]}]})"), "in");
     // unknown action and no action; missing time; out of order; bad joystick value
     EXPECT_EQ(bad.size(), 5u);
+}
+
+TEST_F(SceneFiles, InputScriptDrivesTheJoystickAndClicksNamedButtons) {
+    Scene scene(1);
+    auto errors = Build(scene, R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}], "children": [
+          {"name": "Stick", "components": [{"type": "UiRect"}, {"type": "OnScreenJoystick"}]},
+          {"name": "Button_Claim", "components": [{"type": "UiRect"}, {"type": "Button"}]}]}]})");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    int clicks = 0;
+    FindObjectOfType<Button>(scene)->AddListener([&] { ++clicks; });
+    InputScript script;
+    ASSERT_TRUE(script.Load(json::parse(R"({"events": [{"t": 0, "joystick": [0.5, -1]},
+                                                       {"t": 0.1, "click": "Button_Claim"}]})"), "in").empty());
+    for (int f = 0; f < 3; ++f) {
+        script.Apply(scene, f * 0.1);
+        scene.Tick(0.1f);
+    }
+    auto* stick = FindObjectOfType<OnScreenJoystick>(scene);
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0.5f);
+    EXPECT_FLOAT_EQ(stick->Vertical(), -1.0f);
+    EXPECT_EQ(clicks, 1);
 }
