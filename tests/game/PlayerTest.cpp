@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerRig.h"
+#include "platform/animation/Animator.h"
 
 using namespace isles;
 using game_test::PlayerRig;
@@ -133,6 +134,24 @@ TEST(PlayerHealth, AHitDuringTheFadeOutKeepsTheBarsShown) {
     rig.Run(1);
     EXPECT_TRUE(rig.hpBar->activeSelf());
     EXPECT_FLOAT_EQ(rig.Alpha(), 1);
+}
+
+TEST(PlayerAnimation, TheValueIsWrittenTenTimesASecondIdleOrWalking) {
+    PlayerRig rig;
+    Animator& animator = rig.playerGo->AddComponent<Animator>();
+    AnimatorController controller;
+    controller.parameters.push_back({"Player", AnimParameterType::Float, 9});
+    animator.SetController(controller);
+    rig.stick->SetAxes(0.1f, 0);
+    rig.Run(0.1f, 0.05f);  // the avatar starts on the first frame, at 0.05 s
+    EXPECT_EQ(animator.GetFloat("Player"), 9) << "nothing until 0.1 s after start";
+    rig.Run(0.05f, 0.05f);
+    EXPECT_EQ(animator.GetFloat("Player"), 1);
+    rig.stick->SetAxes(0, 0);
+    rig.Run(0.05f, 0.05f);
+    EXPECT_EQ(animator.GetFloat("Player"), 1);
+    rig.Run(0.05f, 0.05f);
+    EXPECT_EQ(animator.GetFloat("Player"), 0);
 }
 
 struct UpgradeCase {
