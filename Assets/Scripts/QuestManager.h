@@ -1,53 +1,131 @@
 #pragma once
 // The quest controller: the designers' main quests (one current at a time, paid 2 diamonds when
-// all goals are met) and the generated side quests. Gathering, enemies, unlock points and upgrade
-// hubs report through QuestManager::Instance. Finds Player, MainQuestUI and QuestUI in the scene.
+// all its goals are met, the next one current 1.5 s later) and the generated side quests, claimed
+// on the side quest panel. Gathering, enemies, unlock points and upgrade hubs report through
+// QuestManager::Instance. Finds Player, MainQuestUI and QuestUI (optional) in the scene.
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "DependencyClasses.h"
+#include "QuestEvent.h"
 #include "platform/core/Component.h"
-#include "platform/core/Object.h"
 
-enum class ResourceType;
-enum class EnemyType;
-enum class UnlockType;
-enum class UpgradeType;
-enum class ObjectiveType;
-struct SideQuest;
+class Player;
+class MainQuestUI;
+class QuestUI;
 
 class QuestManager : public isles::Behaviour {
     ISLES_COMPONENT(QuestManager)
 public:
+    // The first controller created; a later one removes its own object.
     static isles::Ref<QuestManager> Instance;
 
-    // Side quest progress: every matching active side quest gains `amount`.
-    void UpdateQuestProgress(ObjectiveType objectiveType,
-                             std::optional<ResourceType> resourceType = std::nullopt,
-                             std::optional<EnemyType> enemyType = std::nullopt,
-                             std::optional<UnlockType> unlockType = std::nullopt,
-                             std::optional<UpgradeType> upgradeType = std::nullopt, int amount = 1);
+    // Designer fields.
+    std::vector<Quest> mainQuests;  // play order; fixed length once loaded
+    int maxActiveSideQuests = 5;
+    std::vector<ResourceType> exempted = DefaultExempted();
+    std::vector<ResourceType> _availableResources;
+    std::vector<EnemyType> _availableEnemies;
 
-    // Main quest progress, current quest only.
+    // Raised after a side quest's progress changed / after a claimed one left the active list.
+    QuestEvent OnQuestProgressUpdated;
+    QuestEvent OnQuestCompleted;
+
+    void Reflect(isles::Archive& ar) override;
+
+    void Awake() override;
+    void Start() override;
+
+    // Side quest progress: every active side quest of this kind whose kind fields match the given
+    // ones gains `amount`. A kind argument left empty does not filter.
+    void UpdateQuestProgress(ObjectiveType objectiveType, OptionalResourceType resourceType = std::nullopt,
+                             OptionalEnemyType enemyType = std::nullopt,
+                             OptionalUnlockType unlockType = std::nullopt,
+                             OptionalUpgradeType upgradeType = std::nullopt, int amount = 1);
+
+    // Main quest progress on the current quest only.
     void AddResource(ResourceType type, int amount);
     void DefeatEnemy(EnemyType type, int amount);
     void UnlockStructure(UnlockType type);
-    // Main quest progress, every main quest.
+    // Main quest progress on every main quest, finished and future ones too.
     void Upgrade(UpgradeType type, int amount);
     void AddSpecialResource(ResourceType type, int amount);
     void DefeatSpecialEnemy(EnemyType type, int amount);
     void UnlockSpecialStructure(UnlockType type);
+    // Like Upgrade, without refreshing the panel or testing completion (start-up sync).
     void UpdateUpgradeProgress(UpgradeType upgradeType, int amount);
 
     // A claimed side quest (the side quest panel calls this 1.4 s after the press).
     void CompleteQuest(std::shared_ptr<SideQuest> quest);
 
-    // Side quest pools.
+    // Side quest pools; they only grow.
     void AddNewResources(const std::vector<ResourceType>& newResources,
                          const std::optional<std::vector<ResourceType>>& exemptedResources = std::nullopt);
     void AddResources(const std::vector<ResourceType>& newResources);
     void AddNewEnemies(const std::vector<EnemyType>& newEnemies);
 
-    // Resources that never become side quest targets (unlock points pass it to AddNewResources).
-    std::vector<ResourceType> exempted;
+    // Main quest flow.
+    void SetCurrentQuest();
+    void CheckQuestCompletion();
+    void AdvanceToNextMainQuest();
+
+    // Side quest generation steps, open for tests; the draws use the scene's random source in
+    // this order: kind, candidate pick (non-empty list only), base amount (not for Upgrade), id.
+    void GenerateInitialQuests();
+    void AddNewQuest();
+    std::shared_ptr<SideQuest> GenerateDynamicQuest();
+    QuestTemplate GenerateRandomQuestTemplate();
+    ObjectiveType GetWeightedObjectiveType();
+    int GetBaseAmountForObjective(ObjectiveType objective);
+    int ScaleDifficulty(int baseAmount) const;
+    static std::vector<UnlockType> GetAvailableUnlocks();
+    static std::vector<UpgradeType> GetAvailableUpgrades();
+
+    // Read access for the panels, the dump and tests.
+    Quest* currentQuest() const { return currentQuest_; }
+    int currentMainQuestIndex() const { return currentMainQuestIndex_; }
+    bool completed() const { return completed_; }
+    const std::vector<std::shared_ptr<SideQuest>>& activeQuests() const { return activeQuests_; }
+    float difficultyLevel() const { return difficultyLevel_; }
+    const std::set<std::string>& generatedQuests() const { return generatedQuests_; }
+    const std::set<std::string>& completedQuestIDs() const { return completedQuestIDs_; }
+    // Every main quest under its name, in the order the names first appeared.
+    const std::vector<std::pair<std::string, Quest*>>& questProgress() const { return questProgress_; }
+
+    static std::vector<ResourceType> DefaultExempted();
+
+private:
+    void InitializeQuests();
+    void InitializeQuestPanel();
+    void SyncPlayerLevels();
+    void UpdateCompleteQuestObjectives();
+    // Walks every stored main quest (one per name) or the current one only.
+    template <class Visit> void ForEachGoalScope(bool everyQuest, Visit visit);
+    void RaiseResourceGoals(bool everyQuest, ResourceType type, int amount);
+    void RaiseEnemyGoals(bool everyQuest, EnemyType type, int amount);
+    void MarkUnlockGoals(bool everyQuest, UnlockType type);
+    void RaiseUpgradeGoals(UpgradeType type, int amount);
+    void AfterMainProgress();
+    void StoreByName(Quest& quest);
+
+    isles::Ref<Player> player;
+    isles::Ref<QuestUI> questUi;
+    int currentMainQuestIndex_ = 0;
+    std::vector<std::pair<std::string, Quest*>> questProgress_;
+    Quest* currentQuest_ = nullptr;  // into mainQuests
+    isles::Ref<MainQuestUI> mainQuestUI;
+    std::vector<std::shared_ptr<SideQuest>> activeQuests_;
+    float difficultyLevel_ = 0;
+    std::set<std::string> generatedQuests_;
+    std::set<std::string> completedQuestIDs_;
+    bool completed_ = false;
+    // Walked in this order when drawing a side quest's kind.
+    std::vector<std::pair<ObjectiveType, float>> objectiveWeights = {
+        {ObjectiveType::Gather, 0.5f}, {ObjectiveType::Defeat, 0.4f}, {ObjectiveType::Unlock, 0.3f},
+        {ObjectiveType::Complete, 0.2f}, {ObjectiveType::Upgrade, 0.1f}};
+    bool duplicate_ = false;
 };
