@@ -48,3 +48,96 @@ void ResourceUIGroup::Reflect(Archive& ar) {
     Field(ar, "resourceFilter", resourceFilter);
     Field(ar, "imageAssignment", imageAssignment);
 }
+
+// ---- Quest records ----
+
+void ResourceGoal::Reflect(Archive& ar) {
+    Field(ar, "resourceType", resourceType);
+    Field(ar, "targetAmount", targetAmount);
+    Field(ar, "currentAmount", currentAmount);
+}
+
+void EnemyGoal::Reflect(Archive& ar) {
+    Field(ar, "enemyType", enemyType);
+    Field(ar, "targetAmount", targetAmount);
+    Field(ar, "currentAmount", currentAmount);
+}
+
+void UnlockGoal::Reflect(Archive& ar) {
+    Field(ar, "unlockType", unlockType);
+    Field(ar, "isUnlocked", isUnlocked);
+}
+
+void UpgradeGoal::Reflect(Archive& ar) {
+    Field(ar, "upgradeType", upgradeType);
+    Field(ar, "targetLevel", targetLevel);
+    Field(ar, "currentLevel", currentLevel);
+}
+
+bool Objective::IsCompleted() const {
+    for (const ResourceGoal& g : resourceGoals)
+        if (g.currentAmount < g.targetAmount) return false;
+    for (const EnemyGoal& g : enemyGoals)
+        if (g.currentAmount < g.targetAmount) return false;
+    for (const UnlockGoal& g : unlockGoals)
+        if (!g.isUnlocked) return false;
+    for (const UpgradeGoal& g : upgradeGoals)
+        if (g.currentLevel < g.targetLevel) return false;
+    return true;
+}
+
+void Objective::Reflect(Archive& ar) {
+    Field(ar, "objectiveType", objectiveType);
+    Field(ar, "resourceGoals", resourceGoals);
+    Field(ar, "enemyGoals", enemyGoals);
+    Field(ar, "unlockGoals", unlockGoals);
+    Field(ar, "upgradeGoals", upgradeGoals);
+}
+
+bool Quest::isCompleted() const {
+    for (const Objective& o : objectives)
+        if (!o.IsCompleted()) return false;
+    return true;
+}
+
+void Quest::Reflect(Archive& ar) {
+    Field(ar, "questName", questName);
+    Field(ar, "description", description);
+    Field(ar, "objectives", objectives);
+}
+
+void SideQuest::Reflect(Archive& ar) {
+    Field(ar, "id", id);
+    Field(ar, "title", title);
+    Field(ar, "description", description);
+    Field(ar, "objectiveType", objectiveType);
+    Field(ar, "resourceType", resourceType);
+    Field(ar, "enemyType", enemyType);
+    Field(ar, "unlockType", unlockType);
+    Field(ar, "upgradeType", upgradeType);
+    Field(ar, "targetAmount", targetAmount);
+    Field(ar, "reward", reward);
+    Field(ar, "isCompleted", isCompleted);
+    Field(ar, "currentProgress", currentProgress);
+}
+
+QuestTemplate::QuestTemplate(std::string title, std::string description, ObjectiveType type,
+                             int baseAmount, int reward, OptionalResourceType resource,
+                             OptionalEnemyType enemy, OptionalUnlockType unlock,
+                             OptionalUpgradeType upgrade)
+    : title(std::move(title)), description(std::move(description)), objectiveType(type),
+      resourceType(resource), enemyType(enemy), unlockType(unlock), upgradeType(upgrade),
+      baseAmount(baseAmount), reward(reward) {}
+
+void QuestReward::Reflect(Archive& ar) {
+    Field(ar, "resourceType", resourceType);
+    Field(ar, "amount", amount);
+}
+
+QuestSaveData::QuestSaveData(std::vector<Quest> quests, int index)
+    : mainQuests(std::move(quests)), currentQuestIndex(index) {}
+
+void QuestSaveData::Reflect(Archive& ar) {
+    Field(ar, "mainQuests", mainQuests);
+    Field(ar, "currentQuestIndex", currentQuestIndex);
+}

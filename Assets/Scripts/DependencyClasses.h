@@ -164,3 +164,117 @@ struct UiButtons {
 // ---- Price records ----
 
 // ---- Quest records ----
+
+// Goals of a main quest objective. Current values start at what the designers stored and are
+// only ever raised by the quest controller, never beyond the target.
+struct ResourceGoal {
+    ResourceType resourceType = ResourceType::Wood;
+    int targetAmount = 0;
+    int currentAmount = 0;
+
+    void Reflect(isles::Archive& ar);
+};
+
+struct EnemyGoal {
+    EnemyType enemyType = EnemyType::Skeleton;
+    int targetAmount = 0;
+    int currentAmount = 0;
+
+    void Reflect(isles::Archive& ar);
+};
+
+struct UnlockGoal {
+    UnlockType unlockType = UnlockType::Bridge;
+    bool isUnlocked = false;
+
+    void Reflect(isles::Archive& ar);
+};
+
+struct UpgradeGoal {
+    UpgradeType upgradeType = UpgradeType::Player;
+    int targetLevel = 0;
+    int currentLevel = 0;
+
+    void Reflect(isles::Archive& ar);
+};
+
+// `objectiveType` is only a label for the designers: an objective may hold goals of any kind.
+struct Objective {
+    ObjectiveType objectiveType = ObjectiveType::Gather;
+    std::vector<ResourceGoal> resourceGoals;
+    std::vector<EnemyGoal> enemyGoals;
+    std::vector<UnlockGoal> unlockGoals;
+    std::vector<UpgradeGoal> upgradeGoals;
+
+    // Every goal met; an objective without goals is met.
+    bool IsCompleted() const;
+    void Reflect(isles::Archive& ar);
+};
+
+// A main quest, authored by the designers. The controller's list, its by-name index and its
+// current quest all point at the same Quest, so progress written through one shows in the others.
+struct Quest {
+    std::string questName;    // the controller's index key; never shown
+    std::string description;  // the main quest panel's heading
+    std::vector<Objective> objectives;
+
+    // Every objective met; a quest without objectives is met.
+    bool isCompleted() const;
+    void Reflect(isles::Archive& ar);
+};
+
+// A generated side quest; shared (by pointer) between the controller and the side quest panel.
+// At most the kind field matching `objectiveType` holds a value; Complete quests hold none.
+struct SideQuest {
+    std::string id;  // random identifier, the key of the quest's panel
+    std::string title;
+    std::string description;
+    ObjectiveType objectiveType = ObjectiveType::Gather;
+    OptionalResourceType resourceType;
+    OptionalEnemyType enemyType;
+    OptionalUnlockType unlockType;
+    OptionalUpgradeType upgradeType;
+    int targetAmount = 0;
+    int reward = 0;              // diamonds
+    bool isCompleted = false;    // set when claimed
+    int currentProgress = 0;     // not clamped: it may pass the target
+
+    void Reflect(isles::Archive& ar);
+};
+
+// The step between drawing a side quest's kind and scaling it by difficulty; `description` still
+// holds "{amount}".
+struct QuestTemplate {
+    std::string title;
+    std::string description;
+    ObjectiveType objectiveType = ObjectiveType::Gather;
+    OptionalResourceType resourceType;
+    OptionalEnemyType enemyType;
+    OptionalUnlockType unlockType;
+    OptionalUpgradeType upgradeType;
+    int baseAmount = 0;
+    int reward = 0;
+
+    QuestTemplate() = default;
+    QuestTemplate(std::string title, std::string description, ObjectiveType type, int baseAmount,
+                  int reward, OptionalResourceType resource = std::nullopt,
+                  OptionalEnemyType enemy = std::nullopt, OptionalUnlockType unlock = std::nullopt,
+                  OptionalUpgradeType upgrade = std::nullopt);
+};
+
+// Kept for scene files that name them; quests pay diamonds and the game saves nothing.
+struct QuestReward {
+    ResourceType resourceType = ResourceType::Wood;
+    int amount = 0;
+
+    void Reflect(isles::Archive& ar);
+};
+
+struct QuestSaveData {
+    std::vector<Quest> mainQuests;
+    int currentQuestIndex = 0;
+
+    QuestSaveData() = default;
+    QuestSaveData(std::vector<Quest> quests, int index);
+    void Reflect(isles::Archive& ar);
+};
