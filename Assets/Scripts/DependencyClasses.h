@@ -4,6 +4,8 @@
 // designers fill in the scene editor. Records are public fields plus a field list; no behaviour.
 //
 // Game code lives in the global namespace and names platform types with `isles::`.
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -162,6 +164,61 @@ struct UiButtons {
 };
 
 // ---- Price records ----
+
+// One row of an unlock price. Settled once `paid` reaches `price`; a price of 0 or less is settled
+// from the start.
+struct ResourcePrice {
+    ResourceType resourceType = ResourceType::Wood;
+    int price = 0;
+    int paid = 0;
+
+    bool IsSettled() const { return paid >= price; }
+    void Reflect(isles::Archive& ar);
+};
+
+using ResourcePriceList = std::vector<ResourcePrice>;
+
+// The price of an unlock point. It holds the point's own row list, not a copy: the point, its
+// UnlockData and the automatic pricer all work on one list.
+struct UnlockData {
+    std::shared_ptr<ResourcePriceList> resourcePrices = std::make_shared<ResourcePriceList>();
+
+    void ResetPaid();
+    // Integer sums, converted to float at the end.
+    float GetTotalPrice() const;
+    float GetTotalPaid() const;
+    // Empty (and an error logged) when two rows charge the same resource.
+    std::optional<std::map<ResourceType, int>> GetPriceDict() const;
+    std::optional<std::map<ResourceType, int>> GetPaidDict() const;
+
+    void Reflect(isles::Archive& ar);
+};
+
+// One row of what an upgrade hub asks for.
+struct UpgradeRequirement {
+    ResourceType resourceType = ResourceType::Wood;
+    int amountRequired = 0;
+
+    void Reflect(isles::Archive& ar);
+};
+
+// One amount per resource, as flat fields. Kept for scenes that carry them; the row lists above
+// are what the game uses.
+struct Prices {
+    int Wood = 0, Planks = 0, Stone = 0, RefinedStone = 0, Bricks = 0, Iron = 0, IceCrystals = 0,
+        CopperOre = 0, Copper = 0, SilverOre = 0, Silver = 0, GoldOre = 0, Gold = 0, BlueCrystal = 0,
+        BlueGem = 0, RedCrystal = 0, RedGem = 0, Pearls = 0, BlueGemKey = 0, RedGemKey = 0;
+
+    void Reflect(isles::Archive& ar);
+};
+
+struct Paid {
+    int Wood = 0, Planks = 0, Stone = 0, RefinedStone = 0, Bricks = 0, Iron = 0, IceCrystals = 0,
+        CopperOre = 0, Copper = 0, SilverOre = 0, Silver = 0, GoldOre = 0, Gold = 0, BlueCrystal = 0,
+        BlueGem = 0, RedCrystal = 0, RedGem = 0, Pearls = 0, BlueGemKey = 0, RedGemKey = 0;
+
+    void Reflect(isles::Archive& ar);
+};
 
 // ---- Quest records ----
 
