@@ -1,6 +1,7 @@
 #include "CircleFillHandler.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"

@@ -140,8 +140,9 @@ void UnlockManager::CreatePriceRow(ResourceType type) {
     GameObject* row = resourcePricePrefab ? scene().Instantiate(*resourcePricePrefab, priceContainer.Get())
                                           : nullptr;
     if (row) row->name = isles::Format("{0} UI", kind);
-    auto* icon = row ? row->GetComponentInChildren<isles::Image>() : nullptr;
-    auto* label = row ? row->GetComponentInChildren<isles::TextLabel>() : nullptr;
+    // The price display may still be hidden from the waiting state: search hidden parts too.
+    auto* icon = row ? row->GetComponentInChildren<isles::Image>(true) : nullptr;
+    auto* label = row ? row->GetComponentInChildren<isles::TextLabel>(true) : nullptr;
     if (!icon || !label) {
         Log::Error(isles::Format("Missing Icon or PriceText in prefab for {0}", kind));
         return;

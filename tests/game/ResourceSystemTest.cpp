@@ -235,7 +235,8 @@ TEST(ResourceSystem, BrokenRowTemplatesAreReportedAndTheBuildGoesOn) {
 
 TEST(ResourceSystem, GroupsAndExemptionsLoadFromASceneFile) {
     const auto doc = nlohmann::json::parse(R"({
-      "templates": [{"id": "row", "name": "Row", "components": [{"type": "MenuResource"}]}],
+      "templates": [{"id": "row", "name": "Row", "components": [{"type": "MenuResource"}],
+                     "children": [{"name": "Text", "components": [{"type": "TextLabel"}]}]}],
       "objects": [
         {"id": "list", "name": "List"},
         {"name": "Inventory", "components": [{"type": "ResourceSystem", "resourceUIParent": "list",
@@ -244,7 +245,7 @@ TEST(ResourceSystem, GroupsAndExemptionsLoadFromASceneFile) {
                         "resourceFilter": ["Pearls", "Gold"], "imageAssignment": "FirstInChildren"}]}]}
       ]})");
     Scene scene(3);
-    LogCapture log;  // the bare rows have no label: not what this test is about
+    LogCapture log;
     ASSERT_EQ(BuildScene(scene, doc, "inline"), std::vector<std::string>{});
     scene.Tick(0.02f);
     auto* inventory = FindObjectOfType<ResourceSystem>(scene);
@@ -252,4 +253,5 @@ TEST(ResourceSystem, GroupsAndExemptionsLoadFromASceneFile) {
     EXPECT_EQ(inventory->exempted, std::vector<ResourceType>{ResourceType::Wood});
     EXPECT_EQ(InventoryFixture::RowNames(*scene.FindByName("List")),
               (std::vector<std::string>{"Gold UI", "Pearls UI"}));
+    EXPECT_TRUE(log.Lines().empty());
 }

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "CircleFillHandler.h"
+#include "LookAtCamera.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
+
+using namespace isles;
+
+namespace {
+
+float TurnFrom(const Transform& t, float expectedDegrees) {
+    return Quat::Angle(t.localRotation(), Quat::Euler({0, 0, expectedDegrees}));
+}
+
+}  // namespace
+
+TEST(CircleFillHandler, FillsAndTurnsHandleAndMarkerOppositeWays) {
+    struct Case {
+        float value;
+        float fill;
+        float handle;  // degrees about the screen axis
+    };
+    const Case cases[] = {{0.25f, 0.25f, -90}, {0, 0, 0}, {1, 1, 0}, {1.5f, 1, -180}, {0.5f, 0.5f, 180}};
+    Scene scene(1);
+    GameObject& widget = scene.CreateObject("Fill");
+    auto& image = widget.AddComponent<Image>();
+    image.fillMethod = FillMethod::Radial;
+    auto& handle = scene.CreateObject("Handle", &widget.transform()).AddComponent<UiRect>();
+    auto& edge = scene.CreateObject("Edge", &widget.transform()).AddComponent<UiRect>();
+    auto& fill = widget.AddComponent<CircleFillHandler>();
+    fill.circleFillImage = &image;
+    fill.fillHandler = &handle;
+    fill.handlerEdgeImage = &edge;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        fill.fillValue = c.value;
+        scene.Tick(0.02f);
+        EXPECT_FLOAT_EQ(image.fillAmount(), c.fill);
+        EXPECT_LT(TurnFrom(handle.transform(), c.handle), 0.01f);
+        EXPECT_LT(TurnFrom(edge.transform(), -c.handle), 0.01f);
+    }
+}
+
+TEST(LookAtCamera, FrontFacesTheMainCameraWhateverTheParentsTurn) {
+    Scene scene(1);
+    GameObject& cam = scene.CreateObject("Camera");
+    cam.transform().SetPosition({0, 10, -8});
+    cam.AddComponent<Camera>().isMain = true;
+    GameObject& enemy = scene.CreateObject("Enemy");
+    enemy.transform().SetPosition({3, 0, 4});
+    GameObject& bar = scene.CreateObject("HpBar", &enemy.transform());
+    bar.transform().SetLocalPosition({0, 2, 0});
+    bar.AddComponent<LookAtCamera>();
+    for (float yaw : {0.0f, 70.0f, 200.0f}) {
+        SCOPED_TRACE(yaw);
+        enemy.transform().SetRotation(Quat::FromYaw(yaw));
+        scene.Tick(0.02f);
+        Vec3 away = (bar.transform().position() - cam.transform().position()).Normalized();
+        EXPECT_LT(AngleBetween(bar.transform().forward(), away), 0.05f);
+        EXPECT_NEAR(bar.transform().right().y, 0.0f, 1e-4f) << "no roll: world up stays up";
+    }
+}
