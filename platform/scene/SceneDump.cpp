@@ -37,10 +37,11 @@ json DumpObject(GameObject& go) {
     for (auto& c : go.Components()) {
         if (dynamic_cast<Transform*>(c.get())) continue;
         json cj = json::object();
-        cj["type"] = std::string(c->TypeName());
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) cj["enabled"] = b->enabled();
         JsonWriter writer(cj, true, [](GameObject* target) { return target ? json(ObjectPath(*target)) : json(); });
         c->Reflect(writer);
+        // A field named "type" keeps its key; the kind then goes under "component", as in files.
+        cj[cj.contains("type") ? "component" : "type"] = std::string(c->TypeName());
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);

@@ -186,19 +186,26 @@ public:
         go.transform().SetLocalScale(s);
     }
 
+    // The kind is under "type", or under "component" for components that have a field named
+    // "type" of their own ({"component": "AddResource", "type": "Wood"}).
     void Component(const json& j, const std::string& path, GameObject& go) {
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-            return Fail(path, "expected a component object with a \"type\" string");
-        std::string type = j["type"].get<std::string>();
+        const char* kindKey = j.is_object() && j.contains("component") ? "component" : "type";
+        if (!j.is_object() || !j.contains(kindKey) || !j[kindKey].is_string())
+            return Fail(path, "expected a component object with a \"type\" (or \"component\") string");
+        std::string type = j[kindKey].get<std::string>();
         auto c = ComponentRegistry::Instance().Create(type);
-        if (!c) return Fail(path + ".type", "unknown component type '" + type + "'");
+        if (!c) return Fail(path + "." + kindKey, "unknown component type '" + type + "'");
         isles::Component& added = go.AddComponent(std::move(c));
         if (j.contains("enabled")) {
             if (!j["enabled"].is_boolean()) Fail(path + ".enabled", "expected true or false");
             else if (auto* b = dynamic_cast<Behaviour*>(&added)) b->SetEnabled(j["enabled"].get<bool>());
             else Fail(path + ".enabled", "a " + type + " cannot be disabled");
         }
-        pending_.push_back({&added, &j, path});
+        // The component's fields never see the keys that describe the component itself.
+        json fields = j;
+        fields.erase(kindKey);
+        fields.erase("enabled");
+        pending_.push_back({&added, std::move(fields), path});
     }
 
     // Pass 2: fields, now that every id is known.
@@ -219,16 +226,16 @@ public:
             return it->second;
         };
         for (auto& p : pending_) {
-            JsonReader r(*p.node, p.path, find, errors_);
+            JsonReader r(p.fields, p.path, find, errors_);
             p.component->Reflect(r);
-            r.ReportUnknown({"type", "enabled"});
+            r.ReportUnknown({});
         }
     }
 
 private:
     struct Pending {
         isles::Component* component;
-        const json* node;
+        json fields;
         std::string path;
     };
     Scene& scene_;

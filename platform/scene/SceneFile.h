@@ -15,6 +15,8 @@
 //            "scale": [x,y,z] or a number,
 //            "components": [{"type": "Player", "enabled": true, "<field>": <value>, ...}],
 //            "children": [ <object> ... ]}
+// A component with a field named "type" gives its kind under "component" instead:
+//            {"component": "AddResource", "type": "Wood"}; dumps write it the same way.
 // A reference names an object by id: "player" or {"id": "player"}; a component-typed field takes
 // the first component of its type on that object. null clears a reference.
 #include <string>

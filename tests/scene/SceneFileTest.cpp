@@ -130,6 +130,27 @@ TEST_F(SceneFiles, DumpWritesDesignerFieldsStateAndReferencePaths) {
     EXPECT_EQ(dump["objects"][0]["children"][0]["name"], "Kid");
 }
 
+TEST_F(SceneFiles, ComponentWithAFieldNamedTypeGivesItsKindUnderComponent) {
+    Scene scene(1);
+    auto errors = Build(scene, R"({"objects": [{"id": "a", "name": "A", "components": [
+        {"component": "Typed", "type": "Wood"}, {"type": "Typed"}]}]})");
+    ASSERT_EQ(errors, std::vector<std::string>{});
+    std::vector<Typed*> typed;
+    scene.FindByName("A")->GetComponents(typed);
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[0]->type, "Wood");
+    EXPECT_EQ(typed[1]->type, "none");
+    json dump = DumpScene(scene);
+    const json& dumped = dump["objects"][0]["components"][0];
+    EXPECT_EQ(dumped["component"], "Typed");
+    EXPECT_EQ(dumped["type"], "Wood");
+
+    Scene bad(1);
+    errors = Build(bad, R"({"objects": [{"id": "b", "components": [{"component": "Nope", "type": "Wood"}]}]})");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("components[0].component: unknown component type 'Nope'"), std::string::npos) << errors[0];
+}
+
 TEST_F(SceneFiles, InputScriptPlaysKeysAtTheirTimesAndRejectsBadEvents) {
     Scene scene(1);
     InputScript script;

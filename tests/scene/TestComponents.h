@@ -66,9 +66,18 @@ public:
     void Reflect(Archive& ar) override { Field(ar, "speed", speed); }
 };
 
+// Has a field named like the key that names a component's kind.
+class Typed : public Component {
+    ISLES_COMPONENT(Typed)
+public:
+    std::string type = "none";
+    void Reflect(Archive& ar) override { Field(ar, "type", type); }
+};
+
 inline void RegisterTestComponents() {
     ComponentRegistry::Instance().Register<Recorder>();
     ComponentRegistry::Instance().Register<Passive>();
+    ComponentRegistry::Instance().Register<Typed>();
 }
 
 }  // namespace isles::test
