@@ -9,6 +9,7 @@
 #include "FloatingText.h"
 #include "GameManager.h"
 #include "PlayerManager.h"
+#include "QuestManager.h"
 #include "ResourceSystem.h"
 #include "ResourceUIManager.h"
 #include "platform/scene/Scene.h"
@@ -129,6 +130,29 @@ TEST(AddResource, APaymentShowsItsAmountAboveAndAroundThePlayerForOneAndAHalfSec
     EXPECT_TRUE(handle);
     f.scene.Tick(0.125f);
     EXPECT_FALSE(handle);
+}
+
+TEST(AddResource, APaymentReachesTheQuestsAsAGatherReportAndAMainQuestGrant) {
+    GrantFixture f(3, 3);
+    GameObject& go = f.scene.CreateObject("Quests");
+    go.SetActive(false);
+    QuestManager& quests = go.AddComponent<QuestManager>();
+    Quest wood;
+    wood.questName = "Wood";
+    wood.objectives.push_back({});
+    wood.objectives[0].resourceGoals.push_back({ResourceType::Wood, 10, 0});
+    quests.mainQuests = {wood};
+    quests._availableResources = {ResourceType::Wood};
+    go.SetActive(true);
+    f.scene.Tick(0.125f);
+    int gatherQuests = 0;
+    for (auto& q : quests.activeQuests()) gatherQuests += q->objectiveType == ObjectiveType::Gather;
+    ASSERT_GT(gatherQuests, 0) << "this seed draws at least one gathering side quest";
+
+    f.Token(ResourceType::Wood).AdjustResource();
+    EXPECT_EQ(quests.mainQuests[0].objectives[0].resourceGoals[0].currentAmount, 3);
+    for (auto& q : quests.activeQuests())
+        if (q->objectiveType == ObjectiveType::Gather) EXPECT_EQ(q->currentProgress, 3) << q->title;
 }
 
 TEST(AddResource, AResourceWithoutAnIconLeavesThePictureBlankButShowsTheAmount) {
