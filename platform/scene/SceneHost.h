@@ -10,20 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/SceneLoading.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneList.h"
 
 namespace isles {
-
-// What a component can ask of the host (found as a scene service).
-class SceneLoading {
-public:
-    virtual ~SceneLoading() = default;
-    virtual void LoadScene(int buildIndex) = 0;             // replaces the scene after this frame
-    virtual void LoadSceneInBackground(int buildIndex) = 0;  // the current scene runs meanwhile
-    virtual bool IsLoading() const = 0;
-    virtual float LoadProgress() const = 0;  // 0 .. 1 while loading
-};
 
 class SceneHost final : public SceneLoading {
 public:
