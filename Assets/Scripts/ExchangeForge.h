@@ -1,0 +1,42 @@
+#pragma once
+// An exchange forge: pops its panel up while the player is within 5 units and tells the panel
+// (a ResourceExchangeManager on this object or beneath it) which resources it exchanges, before
+// the panel sets itself up. Needs in the scene: PlayerManager.
+#include "DependencyClasses.h"
+#include "platform/core/Component.h"
+#include "platform/tween/Ease.h"
+
+namespace isles {
+class OpacityGroup;
+}
+class ResourceExchangeManager;
+
+class ExchangeForge : public isles::Behaviour {
+    ISLES_COMPONENT(ExchangeForge)
+public:
+    static constexpr float kOpenDistance = 5;
+    static constexpr float kOpenScale = 0.025f;  // the panel is a small world-space canvas
+    static constexpr float kTweenSeconds = 0.35f;
+
+    ResourceType sourceResourceType = ResourceType::Wood;
+    ResourceType targetResourceType = ResourceType::Planks;
+    isles::Ref<isles::GameObject> exchangerUI;
+    isles::Ref<isles::OpacityGroup> canvas;
+
+    void Reflect(isles::Archive& ar) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    bool uiActive() const { return uiActive_; }
+    ResourceExchangeManager* exchangeManager() const { return exchangeManager_.Get(); }
+
+private:
+    isles::Ref<ResourceExchangeManager> exchangeManager_;
+    isles::Ref<isles::Transform> player_;
+    bool uiActive_ = false;
+
+    void ShowExchanger();
+    void HideExchanger();
+    void TweenPanel(float alpha, float scale, isles::Ease ease);
+};

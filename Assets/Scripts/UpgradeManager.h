@@ -1,0 +1,91 @@
+#pragma once
+// An upgrade hub: raises the player, the axe, the pickaxe or the sword by one level. Within 3 units
+// of the player its world-space panel pops up with the four preview lines and the requirement rows;
+// the button pays the requirements, applies the upgrade and draws dearer requirements from the
+// hub's own pool. Needs in the scene: PlayerManager, Player, ResourceSystem, ResourceUIManager.
+#include <string>
+#include <vector>
+
+#include "DependencyClasses.h"
+#include "platform/core/Component.h"
+#include "platform/tween/Ease.h"
+
+namespace isles {
+class Button;
+class Image;
+class OpacityGroup;
+class TextLabel;
+}  // namespace isles
+class Player;
+class ResourceSystem;
+class ResourceUIManager;
+
+class UpgradeManager : public isles::Behaviour {
+    ISLES_COMPONENT(UpgradeManager)
+public:
+    // Requirement amounts are drawn from [x, y).
+    struct AmountRange {
+        int x = 800;
+        int y = 1200;
+        void Reflect(isles::Archive& ar);
+    };
+
+    static constexpr float kOpenDistance = 3;
+    static constexpr float kOpenScale = 0.025f;  // the panel is a small world-space canvas
+    static constexpr float kTweenSeconds = 0.35f;
+    static constexpr float kRangeGrowth = 1.35f;
+    // Indices from here on (Pearls and the two keys) never join a pool through upgrades.
+    static constexpr int kLastPoolIndex = 17;
+
+    UpgradeType upgradeType = UpgradeType::Player;
+    int nextResourceIndex = 0;
+    std::vector<ResourceType> availableResources;
+    std::vector<UpgradeRequirement> upgradeRequirements;
+    AmountRange amountRange;
+    isles::Ref<isles::Button> upgradeButton;
+    std::vector<isles::Ref<isles::TextLabel>> upgradeTexts;  // level, damage, health, speed
+    isles::Ref<isles::GameObject> upgradeUI;
+    std::vector<isles::Ref<isles::TextLabel>> resourceTexts;
+    std::vector<isles::Ref<isles::Image>> resourceIcons;
+
+    void Reflect(isles::Archive& ar) override;
+    void Start() override;
+    void Update() override;
+
+    // Appends each kind that is not in the pool yet.
+    void AddNewResources(const std::vector<ResourceType>& newResources);
+    // Adds the kind at nextResourceIndex to the pool and moves the index on.
+    void AddNewResourcesPerLevel();
+    // The button's click: pays, upgrades, draws the next requirements.
+    void ApplyUpgrade();
+
+    bool uiActive() const { return uiActive_; }
+    const std::string& saveKey() const { return saveKey_; }
+
+private:
+    isles::Ref<ResourceUIManager> resourceUIManager_;
+    isles::Ref<ResourceSystem> resourceSystem_;
+    isles::Ref<Player> player_;
+    isles::Ref<isles::Transform> playerTransform_;
+    isles::Ref<isles::OpacityGroup> canvas_;
+    bool uiActive_ = false;
+    std::string saveKey_;  // formed for a save that the game never writes
+
+    struct Preview {
+        float level = 0, damage = 0, health = 0, speed = 0;
+    };
+
+    void FindParts();
+    void CheckLabelCounts() const;
+    void DisplayUpgrade();
+    Preview CurrentValues() const;
+    void UpdateUI();
+    void PerformUpgrade();
+    void ModifyUpgradeRequirements();
+    void DrawRequirement(UpgradeRequirement& requirement, std::vector<ResourceType>& used);
+    void ShowUpgradeUI();
+    void HideUpgradeUI();
+    void TweenPanel(float alpha, float scale, isles::Ease ease);
+    static void SetText(const std::vector<isles::Ref<isles::TextLabel>>& labels, size_t i,
+                        const std::string& text);
+};

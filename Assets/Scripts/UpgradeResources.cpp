@@ -1,0 +1,5 @@
+#include "UpgradeResources.h"
+
+#include "platform/core/ComponentRegistry.h"
+
+ISLES_REGISTER_COMPONENT(UpgradeResources)

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "PlayerManager.h"
+#include "PlayerRig.h"
+#include "ResourceSystem.h"
+#include "ResourceUIManager.h"
+#include "UpgradeManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/OpacityGroup.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/util/Log.h"
+
+using namespace isles;
+using game_test::PlayerRig;
+
+namespace {
+
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+
+// The avatar rig plus an inventory, a registry with icons for Wood and Stone, and one hub at the
+// origin whose panel holds four preview labels, a button and two requirement rows
+// (Wood 100, Stone 50). The player stands 10 units away until a test moves it.
+struct HubRig : PlayerRig {
+    explicit HubRig(UpgradeType type = UpgradeType::Axe, bool registry = true) {
+        playerGo->AddComponent<PlayerManager>().player = playerGo;
+        playerGo->transform().SetPosition({10, 0, 0});
+        if (registry) BuildRegistry();
+        inventory = &scene.CreateObject("Inventory").AddComponent<ResourceSystem>();
+        BuildHub(type);
+    }
+
+    void PlaceAt(float x) { playerGo->transform().SetPosition({x, 0, 0}); }
+    int Held(ResourceType t) { return inventory->GetResourceAmount(t); }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> out;
+        for (auto& l : hub->upgradeTexts) out.push_back(l->text);
+        return out;
+    }
+
+    ResourceSystem* inventory = nullptr;
+    UpgradeManager* hub = nullptr;
+    GameObject* panel = nullptr;
+    Button* upgradeButton = nullptr;
+    std::vector<TextLabel*> amountLabels;
+    std::vector<Image*> icons;
+
+private:
+    void BuildRegistry() {
+        Image& wood = scene.CreateObject("WoodIcon").AddComponent<Image>();
+        wood.sprite = "WoodSprite";
+        Image& stone = scene.CreateObject("StoneIcon").AddComponent<Image>();
+        stone.sprite = "StoneSprite";
+        GameObject& reg = scene.CreateObject("Registry");
+        reg.SetActive(false);
+        reg.AddComponent<ResourceUIManager>().resourceEntries = {{ResourceType::Wood, &wood},
+                                                                 {ResourceType::Stone, &stone}};
+        reg.SetActive(true);
+    }
+
+    void BuildHub(UpgradeType type) {
+        GameObject& go = scene.CreateObject("AxeHub");
+        hub = &go.AddComponent<UpgradeManager>();
+        hub->upgradeType = type;
+        panel = &scene.CreateObject("UpgradeUI", &go.transform());
+        panel->AddComponent<OpacityGroup>();
+        panel->transform().SetLocalScale({0.025f, 0.025f, 0.025f});
+        hub->upgradeUI = panel;
+        for (int i = 0; i < 4; ++i) hub->upgradeTexts.push_back(&Label("Line" + std::to_string(i)));
+        upgradeButton = &scene.CreateObject("Button_Upgrade", &panel->transform()).AddComponent<Button>();
+        hub->upgradeButton = upgradeButton;
+        hub->upgradeRequirements = {{ResourceType::Wood, 100}, {ResourceType::Stone, 50}};
+        for (int i = 0; i < 2; ++i) {
+            amountLabels.push_back(&Label("Amount" + std::to_string(i)));
+            hub->resourceTexts.push_back(amountLabels.back());
+            icons.push_back(&scene.CreateObject("Icon", &panel->transform()).AddComponent<Image>());
+            icons.back()->sprite = "Blank";
+            hub->resourceIcons.push_back(icons.back());
+        }
+    }
+
+    TextLabel& Label(const std::string& name) {
+        return scene.CreateObject(name, &panel->transform()).AddComponent<TextLabel>();
+    }
+};
+
+struct PreviewCase {
+    const char* name;
+    UpgradeType type;
+    bool awakened;
+    std::vector<std::string> lines;
+};
+
+TEST(UpgradeHub, PreviewLinesShowNowAndNextInTheGeneralFormat) {
+    const PreviewCase cases[] = {
+        {"axe", UpgradeType::Axe, false, {"LVL 1 >> 2", "DMG 10 >> 12", "HTH 0 >> 10", "SPD 0 >> 2"}},
+        {"axe awakened", UpgradeType::Axe, true, {"LVL 1 >> 2", "DMG 20 >> 22", "HTH 0 >> 10", "SPD 0 >> 2"}},
+        {"pickaxe", UpgradeType::Pickaxe, false, {"LVL 3 >> 4", "DMG 6.5 >> 8.5", "HTH 0 >> 10", "SPD 0 >> 2"}},
+        {"sword", UpgradeType::Sword, false, {"LVL 0 >> 1", "DMG 7 >> 9", "HTH 0 >> 10", "SPD 0 >> 2"}},
+        // The speed line promises + 2 and the player hub's damage reads 0.
+        {"player", UpgradeType::Player, true, {"LVL 2 >> 3", "DMG 0 >> 2", "HTH 100 >> 110", "SPD 4.25 >> 6.25"}},
+    };
+    for (const auto& c : cases) {
+        HubRig rig(c.type);
+        PlayerData& d = rig.player->playerData;
+        d = {2, 4.25f, 1, 10, 3, 6.5f, 0, 7};
+        if (c.awakened) rig.awakening->Awaken();
+        rig.Run(0.25f);
+        EXPECT_EQ(rig.Lines(), c.lines) << c.name;
+    }
+}
+
+TEST(UpgradeHub, ThePanelOpensAtThreeUnitsAndClosesBeyond) {
+    HubRig rig;
+    rig.Run(0.5f);  // hidden just before the first frame
+    EXPECT_FALSE(rig.hub->uiActive());
+    EXPECT_FLOAT_EQ(rig.panel->transform().localScale().x, 0);
+    EXPECT_FLOAT_EQ(rig.panel->GetComponent<OpacityGroup>()->alpha, 0);
+
+    rig.PlaceAt(3.01f);
+    rig.Run(0.125f);
+    EXPECT_FALSE(rig.hub->uiActive());
+    rig.PlaceAt(3.0f);
+    rig.Run(0.5f);
+    EXPECT_TRUE(rig.hub->uiActive());
+    EXPECT_FLOAT_EQ(rig.panel->transform().localScale().x, 0.025f);
+    EXPECT_FLOAT_EQ(rig.panel->GetComponent<OpacityGroup>()->alpha, 1);
+
+    rig.PlaceAt(3.01f);
+    rig.Run(0.5f);
+    EXPECT_FALSE(rig.hub->uiActive());
+    EXPECT_FLOAT_EQ(rig.panel->transform().localScale().x, 0);
+}
+
+// Colours and the button are computed on open and after an upgrade, not while the panel stays
+// open: a purchase whose resources ran short meanwhile still goes through and stops at 0.
+TEST(UpgradeHub, RowsAndButtonAreComputedOnOpenOnly) {
+    HubRig rig;
+    rig.Run(0.25f);
+    rig.inventory->AdjustResources(ResourceType::Wood, 500);
+    rig.PlaceAt(1);
+    rig.Run(0.125f);
+    EXPECT_EQ(rig.amountLabels[0]->text, "100");
+    EXPECT_EQ(rig.amountLabels[0]->color, kGreen);
+    EXPECT_EQ(rig.amountLabels[1]->color, kRed);
+    EXPECT_EQ(rig.icons[0]->sprite, "WoodSprite");
+    EXPECT_EQ(rig.icons[1]->sprite, "StoneSprite");
+    EXPECT_FALSE(rig.upgradeButton->interactable);
+
+    rig.inventory->AdjustResources(ResourceType::Stone, 500);
+    rig.Run(0.125f);
+    EXPECT_FALSE(rig.upgradeButton->interactable) << "refreshed while open";
+    rig.PlaceAt(5);
+    rig.Run(0.125f);
+    rig.PlaceAt(1);
+    rig.Run(0.125f);
+    EXPECT_TRUE(rig.upgradeButton->interactable);
+    EXPECT_EQ(rig.amountLabels[1]->color, kGreen);
+
+    rig.inventory->AdjustResources(ResourceType::Stone, -480);
+    EXPECT_TRUE(rig.upgradeButton->Click());
+    EXPECT_EQ(rig.Held(ResourceType::Wood), 400);
+    EXPECT_EQ(rig.Held(ResourceType::Stone), 0);
+    EXPECT_EQ(rig.player->playerData.axeLevel, 1);
+    EXPECT_FLOAT_EQ(rig.player->playerData.axeDamage, 7);
+    // The new requirements cost more than 1000 each: re-evaluated at once, and short.
+    EXPECT_FALSE(rig.upgradeButton->interactable);
+}
+
+TEST(UpgradeHub, AnUpgradeLogsAddsToThePoolAndDrawsDistinctKindsFromTheGrownRange) {
+    HubRig rig;
+    rig.hub->availableResources = {ResourceType::Stone, ResourceType::Iron, ResourceType::Gold};
+    rig.Run(0.125f);
+    LogCapture log;
+    rig.hub->ApplyUpgrade();
+    EXPECT_TRUE(log.Contains("Added new resource: Wood"));
+    EXPECT_TRUE(log.Contains("Upgrade applied!"));
+    EXPECT_EQ(rig.hub->nextResourceIndex, 1);
+    std::vector<ResourceType> pool{ResourceType::Stone, ResourceType::Iron, ResourceType::Gold, ResourceType::Wood};
+    EXPECT_EQ(rig.hub->availableResources, pool);
+    std::set<ResourceType> kinds;
+    for (const auto& r : rig.hub->upgradeRequirements) {
+        kinds.insert(r.resourceType);
+        EXPECT_GE(r.amountRequired, 1080);
+        EXPECT_LT(r.amountRequired, 1620);
+    }
+    EXPECT_EQ(kinds.size(), 2u);
+    // The labels follow the new requirements in the registry's short form.
+    EXPECT_EQ(rig.amountLabels[0]->text.back(), 'K');
+}
+
+TEST(UpgradeHub, TheRangeGrowsByThirtyFivePercentRoundedHalfToEven) {
+    HubRig rig;
+    rig.hub->availableResources = {ResourceType::Stone, ResourceType::Iron};
+    rig.Run(0.125f);
+    const std::pair<int, int> ranges[] = {{1080, 1620}, {1458, 2187}, {1968, 2952}, {2657, 3985}, {3587, 5380}};
+    for (auto [x, y] : ranges) {
+        rig.hub->ApplyUpgrade();
+        EXPECT_EQ(rig.hub->amountRange.x, x);
+        EXPECT_EQ(rig.hub->amountRange.y, y);
+        for (const auto& r : rig.hub->upgradeRequirements) {
+            EXPECT_GE(r.amountRequired, x);
+            EXPECT_LT(r.amountRequired, y);
+        }
+    }
+}
+
+// With fewer kinds in the pool than requirements, the later requirements keep their kind.
+TEST(UpgradeHub, ASmallPoolLeavesLaterRequirementsTheirKind) {
+    HubRig rig;
+    rig.hub->availableResources = {ResourceType::Wood};
+    rig.hub->upgradeRequirements = {{ResourceType::Stone, 100}, {ResourceType::Gold, 50}};
+    rig.Run(0.125f);
+    rig.hub->ApplyUpgrade();
+    EXPECT_EQ(rig.hub->availableResources, std::vector<ResourceType>{ResourceType::Wood});
+    EXPECT_EQ(rig.hub->nextResourceIndex, 1);
+    EXPECT_EQ(rig.hub->upgradeRequirements[0].resourceType, ResourceType::Wood);
+    EXPECT_EQ(rig.hub->upgradeRequirements[1].resourceType, ResourceType::Gold);
+    EXPECT_GE(rig.hub->upgradeRequirements[1].amountRequired, 1080);
+}
+
+TEST(UpgradeHub, ThePoolStopsGrowingAfterRedGem) {
+    HubRig rig;
+    rig.hub->nextResourceIndex = 16;
+    rig.Run(0.125f);
+    LogCapture log;
+    rig.hub->ApplyUpgrade();
+    EXPECT_TRUE(log.Contains("Added new resource: RedGem"));
+    EXPECT_EQ(rig.hub->nextResourceIndex, 17);
+    rig.hub->ApplyUpgrade();
+    rig.hub->ApplyUpgrade();
+    EXPECT_EQ(log.Count("Reached the maximum resource index. No more resources will be added."), 2);
+    EXPECT_EQ(rig.hub->availableResources, std::vector<ResourceType>{ResourceType::RedGem});
+    EXPECT_EQ(rig.hub->nextResourceIndex, 17);
+}
+
+TEST(UpgradeHub, WithoutARegistryOnlyTheButtonIsComputed) {
+    HubRig rig(UpgradeType::Axe, /*registry=*/false);
+    rig.Run(0.125f);
+    rig.inventory->AdjustResources(ResourceType::Wood, 100);
+    rig.inventory->AdjustResources(ResourceType::Stone, 50);
+    rig.PlaceAt(0);
+    rig.Run(0.25f);
+    EXPECT_TRUE(rig.upgradeButton->interactable);
+    EXPECT_EQ(rig.amountLabels[0]->text, "");
+    EXPECT_EQ(rig.icons[0]->sprite, "Blank");
+}
+
+}  // namespace
