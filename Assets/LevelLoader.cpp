@@ -1,5 +1,7 @@
 #include "LevelLoader.h"
 
+#include <charconv>
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
 #include "platform/routines/RoutineRunner.h"
@@ -14,7 +16,16 @@ constexpr int kGameScene = 1;
 void LevelLoader::Start() { LoadLevel(kGameScene); }
 
 void LevelLoader::Operations(isles::OperationTable& ops) {
-    ops.Add("LoadLevel", [this](const std::string& arg) { LoadLevel(std::atoi(arg.c_str())); });
+    // A button passes the build index as text; anything else is a scene error, not scene 0.
+    ops.Add("LoadLevel", [this](const std::string& arg) {
+        int level = 0;
+        auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), level);
+        if (ec != std::errc() || end != arg.data() + arg.size()) {
+            isles::Log::Error(isles::Format("LevelLoader.LoadLevel: '{0}' is not a build index.", arg));
+            return;
+        }
+        LoadLevel(level);
+    });
 }
 
 void LevelLoader::LoadLevel(int level) { isles::StartRoutine(*this, LoadAsynchronously(level)); }

@@ -4,6 +4,7 @@
 
 #include "PlayerManager.h"
 #include "PlayerRig.h"
+#include "QuestManager.h"
 #include "ResourceSystem.h"
 #include "ResourceUIManager.h"
 #include "UpgradeManager.h"
@@ -235,6 +236,26 @@ TEST(UpgradeHub, ThePoolStopsGrowingAfterRedGem) {
     EXPECT_EQ(log.Count("Reached the maximum resource index. No more resources will be added."), 2);
     EXPECT_EQ(rig.hub->availableResources, std::vector<ResourceType>{ResourceType::RedGem});
     EXPECT_EQ(rig.hub->nextResourceIndex, 17);
+}
+
+TEST(UpgradeHub, AnUpgradeRaisesTheQuestsUpgradeGoals) {
+    HubRig rig(UpgradeType::Sword);
+    GameObject& go = rig.scene.CreateObject("Quests");
+    go.SetActive(false);
+    QuestManager& quests = go.AddComponent<QuestManager>();
+    Quest swords;
+    swords.questName = "Swords";
+    swords.objectives.push_back({});
+    swords.objectives[0].upgradeGoals.push_back({UpgradeType::Sword, 2, 0});
+    swords.objectives[0].upgradeGoals.push_back({UpgradeType::Axe, 2, 0});
+    quests.mainQuests = {swords};
+    go.SetActive(true);
+    rig.Run(0.125f);
+    rig.hub->ApplyUpgrade();
+    const auto& goals = quests.mainQuests[0].objectives[0].upgradeGoals;
+    EXPECT_EQ(goals[0].currentLevel, 1);
+    EXPECT_EQ(goals[1].currentLevel, 0);
+    EXPECT_EQ(rig.player->playerData.swordLevel, 1);
 }
 
 TEST(UpgradeHub, WithoutARegistryOnlyTheButtonIsComputed) {
