@@ -32,6 +32,8 @@ void ExchangeForge::Awake() {
     exchangeManager_->targetResourceType = targetResourceType;
 }
 
+ResourceExchangeManager* ExchangeForge::exchangeManager() const { return exchangeManager_.Get(); }
+
 void ExchangeForge::Start() {
     if (PlayerManager::instance && PlayerManager::instance->player)
         player_ = &PlayerManager::instance->player->transform();

@@ -29,7 +29,7 @@ public:
     void Update() override;
 
     bool uiActive() const { return uiActive_; }
-    ResourceExchangeManager* exchangeManager() const { return exchangeManager_.Get(); }
+    ResourceExchangeManager* exchangeManager() const;
 
 private:
     isles::Ref<ResourceExchangeManager> exchangeManager_;

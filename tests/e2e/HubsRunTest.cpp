@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "ExchangeForge.h"
+#include "LevelLoader.h"
+#include "Player.h"
+#include "ResourceMenu.h"
+#include "ResourceSystem.h"
+#include "UpgradeManager.h"
+#include "platform/scene/InputScript.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneDump.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneHost.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/util/Log.h"
+#include "platform/util/NumberFormat.h"
+
+using namespace isles;
+using nlohmann::json;
+
+namespace {
+
+const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
+
+// The game scene driven by the same input script as the documented headless run: developer key
+// A, a walk to the axe hub and a purchase, a walk to the plank forge, a slider drag and a sale,
+// then the info menu and a resource button.
+struct HubsRun {
+    Scene scene{1};
+    InputScript script;
+    int frame = 0;
+
+    HubsRun() {
+        for (auto& e : LoadSceneFile(scene, kScenes + "Hubs.json")) ADD_FAILURE() << e;
+        for (auto& e : script.LoadFile(kScenes + "HubsRun.json")) ADD_FAILURE() << e;
+    }
+    void RunUntil(double seconds) {
+        for (; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
+            script.Apply(scene, frame / 60.0);
+            scene.Tick(1.0f / 60);
+        }
+    }
+    template <class T>
+    T& On(const char* name) {
+        GameObject* go = scene.FindByName(name);
+        EXPECT_TRUE(go) << name;
+        return *go->GetComponent<T>();
+    }
+    int Held(ResourceType t) { return FindObjectOfType<ResourceSystem>(scene)->GetResourceAmount(t); }
+    std::string Text(const char* name) { return On<TextLabel>(name).text; }
+};
+
+// A component of the dumped object at `path` ("HUD/InfoMenu/SelectedAmount").
+json DumpedComponent(const json& dump, const std::string& path, const std::string& type) {
+    const json* level = &dump["objects"];
+    const json* found = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        found = nullptr;
+        for (const json& o : *level)
+            if (o["name"] == name) found = &o;
+        if (!found) return {};
+        if (slash == std::string::npos) break;
+        level = &(*found)["children"];
+        start = slash + 1;
+    }
+    for (const json& c : (*found)["components"])
+        if (c["type"] == type) return c;
+    return {};
+}
+
+TEST(HubsRun, UpgradeExchangeAndInfoMenuFromTheInputScript) {
+    HubsRun run;
+    LogCapture log;
+    run.RunUntil(0.4);
+    const int wood = run.Held(ResourceType::Wood), stone = run.Held(ResourceType::Stone);
+    const int planks = run.Held(ResourceType::Planks);
+    ASSERT_GE(wood, 200) << "developer key A adds 200 to 999 of everything";
+
+    auto& hub = run.On<UpgradeManager>("AxeHub");
+    run.RunUntil(2.5);
+    EXPECT_TRUE(hub.uiActive());
+    EXPECT_TRUE(run.On<Button>("Button_UpgradeAxe").interactable);
+    EXPECT_EQ(run.Text("Line0"), "LVL 1 >> 2");
+    EXPECT_EQ(run.Text("Line1"), "DMG 10 >> 12");
+
+    run.RunUntil(2.9);  // the purchase
+    auto& player = *FindObjectOfType<Player>(run.scene);
+    EXPECT_EQ(player.playerData.axeLevel, 2);
+    EXPECT_FLOAT_EQ(player.playerData.axeDamage, 12);
+    EXPECT_EQ(run.Held(ResourceType::Wood), wood - 150);
+    EXPECT_EQ(run.Held(ResourceType::Stone), stone - 100);
+    EXPECT_TRUE(log.Contains("Added new resource: Planks"));
+    EXPECT_TRUE(log.Contains("Upgrade applied!"));
+    EXPECT_EQ(hub.amountRange.x, 1080);
+    EXPECT_FALSE(run.On<Button>("Button_UpgradeAxe").interactable) << "the dearer requirements are short";
+
+    run.RunUntil(7.9);  // at the forge
+    EXPECT_FALSE(hub.uiActive());
+    EXPECT_TRUE(run.On<ExchangeForge>("PlankForge").uiActive());
+    Slider& slider = run.On<Slider>("Slider_Exchange");
+    EXPECT_EQ(slider.maxValue(), std::floor((wood - 150) / 3.0f));
+
+    run.RunUntil(8.5);  // dragged
+    const int bought = static_cast<int>(slider.value());
+    EXPECT_GT(bought, 1);
+    EXPECT_EQ(run.Text("SourceAmount"), std::to_string(wood - 150 - 3 * bought));
+    EXPECT_EQ(run.Text("TargetAmount"), std::to_string(bought));
+
+    run.RunUntil(8.9);  // sold
+    EXPECT_EQ(run.Held(ResourceType::Wood), wood - 150 - 3 * bought);
+    EXPECT_EQ(run.Held(ResourceType::Planks), planks + bought);
+    EXPECT_EQ(slider.value(), 1);
+
+    run.RunUntil(10);  // the info menu, Stone selected
+    EXPECT_FLOAT_EQ(run.scene.FindByName("InfoMenu")->transform().localScale().x, 1);
+    EXPECT_EQ(run.On<Image>("SelectedIcon").sprite, "Stone");
+    const std::string stoneText = Format("{0:N0}", run.Held(ResourceType::Stone));
+    EXPECT_EQ(run.Text("SelectedAmount"), stoneText);
+    EXPECT_EQ(run.Text("AxeValue"), "DMG: 12");
+
+    // What a headless run with --dump writes shows each result.
+    json dump = DumpScene(run.scene);
+    EXPECT_EQ(DumpedComponent(dump, "Player", "Player")["playerData"]["axeLevel"], 2);
+    EXPECT_EQ(DumpedComponent(dump, "AxeHub", "UpgradeManager")["amountRange"]["x"], 1080);
+    EXPECT_EQ(DumpedComponent(dump, "HUD/InfoMenu/SelectedAmount", "TextLabel")["text"], stoneText);
+    for (const json& e : DumpedComponent(dump, "ResourceSystem", "ResourceSystem")["resourceAmounts"])
+        if (e["key"] == "Planks") EXPECT_EQ(e["value"], planks + bought);
+    int problems = 0;
+    for (auto& l : log.Lines()) problems += l.level != LogLevel::Info;
+    EXPECT_EQ(problems, 0);
+}
+
+// The scene list of the game: the title loads the game in the background, and the game's home
+// button goes back to the title one second later, which loads the game again.
+TEST(HubsRun, TitleToGameAndBackThroughTheSceneList) {
+    SceneList list;
+    ASSERT_TRUE(list.Load(kScenes + "SceneList.json").empty());
+    SceneHost host(list, 1);
+    ASSERT_TRUE(host.OpenIndex(0).empty());
+    auto index = [&] { return host.Current() ? host.Current()->BuildIndex() : -1; };
+    auto untilIndex = [&](int wanted) {
+        for (int frames = 0; frames < 3000 && index() != wanted; ++frames) {
+            host.Tick(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return index() == wanted;
+    };
+    {
+        LogCapture log;
+        FindObjectOfType<LevelLoader>(*host.Current())->CallOperation("LoadLevel", "one");
+        EXPECT_TRUE(log.ContainsSubstring("'one' is not a build index"));
+    }
+    ASSERT_TRUE(untilIndex(1));
+    EXPECT_NE(host.Current()->FindByName("AxeHub"), nullptr);
+    ASSERT_TRUE(host.Current()->FindByName("Button_Home")->GetComponent<Button>()->Click());
+    for (int i = 0; i < 55; ++i) host.Tick(1.0f / 60);
+    EXPECT_EQ(index(), 1);
+    for (int i = 0; i < 6; ++i) host.Tick(1.0f / 60);
+    EXPECT_EQ(index(), 0);
+    EXPECT_TRUE(untilIndex(1));
+}
+
+}  // namespace
