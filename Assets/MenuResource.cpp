@@ -19,7 +19,9 @@ void MenuResource::Start() {
     resourceMenu_ = GetComponentInParent<ResourceMenu>();
     button_ = GetComponent<Button>();
     // Rows of the on-screen inventory carry this only for their resource and have no button.
-    if (button_) button_->AddListener([this] { SendResourceInfo(); });
+    if (button_) button_->AddListener([self = Ref<MenuResource>(this)] {
+        if (self) self->SendResourceInfo();
+    });
 }
 
 // Inventory rows outside the menu carry this too, so a missing menu only matters on a click.

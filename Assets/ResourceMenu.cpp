@@ -35,8 +35,10 @@ void ResourceMenu::Start() {
     resourceSystem_ = FindObjectOfType<ResourceSystem>(scene());
     if (!player_) Log::Error("ResourceMenu '" + gameObject().name + "': no Player in the scene; the stats stay blank");
     if (!resourceSystem_) Log::Error("ResourceMenu '" + gameObject().name + "': no ResourceSystem in the scene");
-    if (open) open->AddListener([this] { OpenMenu(); });
-    if (close) close->AddListener([this] { CloseMenu(); });
+    // The open button usually lives outside the panel and may outlive it, hence the handles.
+    Ref<ResourceMenu> self(this);
+    if (open) open->AddListener([self] { if (self) self->OpenMenu(); });
+    if (close) close->AddListener([self] { if (self) self->CloseMenu(); });
 }
 
 // Runs whether the panel is open or closed (a closed panel is at scale 0, still active).

@@ -45,9 +45,13 @@ void ResourceExchangeManager::Start() {
     if (exchangeSlider) {
         exchangeSlider->SetMinValue(1);
         exchangeSlider->SetValue(exchangeSlider->minValue());
-        exchangeSlider->AddListener([this](float v) { UpdateUI(v); });
+        exchangeSlider->AddListener([self = Ref<ResourceExchangeManager>(this)](float v) {
+            if (self) self->UpdateUI(v);
+        });
     }
-    if (sellButton) sellButton->AddListener([this] { ExchangeResources(); });
+    if (sellButton) sellButton->AddListener([self = Ref<ResourceExchangeManager>(this)] {
+        if (self) self->ExchangeResources();
+    });
 }
 
 void ResourceExchangeManager::Update() {

@@ -62,7 +62,10 @@ void UpgradeManager::Start() {
     saveKey_ = gameObject().name + "_UpgradeData";
     FindParts();
     CheckLabelCounts();
-    if (upgradeButton) upgradeButton->AddListener([this] { ApplyUpgrade(); });
+    // The button may outlive the hub (a scene can point anywhere), hence the handle.
+    if (upgradeButton) upgradeButton->AddListener([self = Ref<UpgradeManager>(this)] {
+        if (self) self->ApplyUpgrade();
+    });
     HideUpgradeUI();
     UpdateUI();
 }
@@ -164,6 +167,7 @@ void UpgradeManager::UpdateUI() {
         }
         affordable = affordable && have >= r.amountRequired;
     }
+    // The button may outlive the hub (a scene can point anywhere), hence the handle.
     if (upgradeButton) upgradeButton->interactable = affordable;
 }
 
