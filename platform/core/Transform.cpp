@@ -128,6 +128,8 @@ thread_local uint64_t g_transformClock = 1;
 
 void Transform::Touch() { version_ = ++g_transformClock; }
 
+uint64_t Transform::ChangeClock() { return g_transformClock; }
+
 uint64_t Transform::Version() const {
     uint64_t v = 0;
     for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->version_);

@@ -56,6 +56,8 @@ public:
 
     // Changes whenever this transform or an ancestor changes; lets services skip unmoved objects.
     uint64_t Version() const;
+    // The latest version handed out on this thread: unchanged means no transform moved since.
+    static uint64_t ChangeClock();
 
 private:
     friend class GameObject;

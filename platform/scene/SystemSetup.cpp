@@ -4,6 +4,16 @@
 #include "platform/scene/Scene.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
@@ -19,7 +29,40 @@
 
 namespace isles {
 
+namespace {
+
+// Navmesh geometry is the solid colliders of the walkable objects: this is where navigation
+// (which knows no physics) gets their triangles.
+void AppendColliderTriangles(GameObject& go, bool includeChildren, std::vector<Vec3>& verts,
+                             std::vector<int>& indices) {
+    std::vector<Collider*> colliders;
+    go.GetComponents(colliders);
+    for (Collider* c : colliders)
+        if (!c->isTrigger() && c->enabled()) c->AppendWorldTriangles(verts, indices);
+    if (!includeChildren) return;
+    for (Transform* child : go.transform().children()) {
+        GameObject& g = child->gameObject();
+        if (!g.activeInHierarchy() || g.GetComponent<NavMeshSurface>()) continue;
+        AppendColliderTriangles(g, true, verts, indices);
+    }
+}
+
+nlohmann::json SettingsSection(Scene& scene, const char* name) {
+    auto it = scene.Settings().find(name);
+    return it != scene.Settings().end() ? *it : nlohmann::json::object();
+}
+
+}  // namespace
+
 void InstallPlatformSystems(Scene& scene) {
+    // Physics first in its phase: fixed steps and contact messages come before UI input.
+    auto& physics = scene.AddService(
+        std::make_unique<PhysicsWorld>(scene, [&scene] { return SettingsSection(scene, "physics"); }));
+    scene.AddSystem(FramePhase::Physics, physics);
+    auto& navigation = scene.AddService(
+        std::make_unique<NavigationWorld>(scene, [&scene] { return SettingsSection(scene, "navigation"); }));
+    navigation.SetGeometrySource(AppendColliderTriangles);
+    scene.AddSystem(FramePhase::Navigation, navigation);
     // UI input runs with the physics phase, before the components' updates, so a click or a
     // drag of this frame's input is seen by this frame's Update.
     scene.AddSystem(FramePhase::Physics, scene.AddService(std::make_unique<UiSystem>(scene)));
@@ -45,6 +88,14 @@ void RegisterPlatformComponents() {
     registry.Register<OnScreenJoystick>();
     registry.Register<LineRenderer>();
     registry.Register<Animator>();
+    registry.Register<BoxCollider>();
+    registry.Register<SphereCollider>();
+    registry.Register<CapsuleCollider>();
+    registry.Register<MeshCollider>();
+    registry.Register<Rigidbody>();
+    registry.Register<NavMeshSurface>();
+    registry.Register<NavMeshAgent>();
+    registry.Register<NavMeshObstacle>();
 }
 
 }  // namespace isles

@@ -1,0 +1,53 @@
+#include "platform/navigation/NavMeshAgent.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneContext.h"
+#include "platform/navigation/NavInternal.h"
+
+namespace isles {
+
+NavMeshAgent::~NavMeshAgent() {
+    if (state_ && world_) world_->RemoveAgent(*this);
+}
+
+void NavMeshAgent::Reflect(Archive& ar) {
+    Field(ar, "speed", speed);
+    Field(ar, "angularSpeed", angularSpeed);
+    Field(ar, "acceleration", acceleration);
+    Field(ar, "stoppingDistance", stoppingDistance);
+    Field(ar, "radius", radius);
+    Field(ar, "height", height);
+}
+
+void NavMeshAgent::OnEnable() {
+    world_ = scene().Service<NavigationWorld>();
+    if (world_) world_->AddAgent(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (world_) world_->RemoveAgent(*this);
+}
+
+bool NavMeshAgent::SetDestination(Vec3 target) {
+    destination_ = target;
+    hasDestination_ = true;
+    Vec3 unused;
+    return world_ && world_->SamplePosition(target, 4, unused);
+}
+
+void NavMeshAgent::ResetPath() { hasDestination_ = false; }
+
+void NavMeshAgent::Warp(Vec3 position) {
+    // The navigation tick sees the transform moved and puts the agent there, at rest.
+    transform().SetPosition(position);
+}
+
+Vec3 NavMeshAgent::velocity() const { return state_ ? state_->velocity : Vec3{}; }
+
+bool NavMeshAgent::isOnNavMesh() const { return state_ && state_->crowdIndex >= 0; }
+
+float NavMeshAgent::remainingDistance() const {
+    return hasDestination_ ? Distance(transform().position(), destination_) : 0.0f;
+}
+
+}  // namespace isles

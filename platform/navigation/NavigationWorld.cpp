@@ -1,0 +1,506 @@
+#include "platform/navigation/NavigationWorld.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneContext.h"
+#include "platform/navigation/NavInternal.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/util/Log.h"
+
+namespace isles {
+
+using namespace nav_detail;
+
+namespace {
+
+constexpr float kDestinationExtents[3] = {2, 4, 2};  // destination to nearest poly
+constexpr float kSnapExtents[3] = {5, 10, 5};        // an agent off the mesh to nearest poly
+constexpr float kArriveDistance = 0.05f;             // with a stopping distance of 0
+constexpr float kRetargetDistance = 0.25f;           // a destination that moved less keeps its path
+constexpr float kMoveThreshold = 0.05f;              // an obstacle that moved less stays carved
+
+Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+
+float YawDegrees(Vec3 dir) { return std::atan2(dir.x, dir.z) * kRad2Deg; }
+
+float WrapDegrees(float d) {
+    d = std::fmod(d + 180.0f, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d - 180.0f;
+}
+
+}  // namespace
+
+struct NavigationWorld::Impl {
+    Impl(SceneContext& s, std::function<nlohmann::json()> fn) : scene(s), settingsFn(std::move(fn)) {}
+    ~Impl() {
+        for (NavMeshSurface* s : surfaces) s->registered_ = false;
+        for (auto& a : agents) a->agent->state_ = nullptr;
+        for (auto& o : obstacles) o->obstacle->state_ = nullptr;
+    }
+
+    SceneContext& scene;
+    std::function<nlohmann::json()> settingsFn;
+    bool settingsApplied = false;
+    NavMeshSettings settings;
+    GeometrySource geometry;
+    NavMeshData mesh;
+    std::unique_ptr<dtCrowd, DetourDeleter> crowd;
+    dtQueryFilter filter;
+    bool built = false;
+    bool buildAttempted = false;
+    double buildMs = 0;
+    std::vector<std::unique_ptr<AgentState>> agents;
+    std::vector<std::unique_ptr<ObstacleState>> obstacles;
+    std::vector<dtObstacleRef> pendingRemovals;
+    std::vector<NavMeshSurface*> surfaces;  // registered (active) surfaces, in creation order
+    bool surfacesChanged = false;
+    int64_t lastSurfaceChange = 0;  // frame
+
+    void ApplySettings() {
+        if (settingsApplied) return;
+        settingsApplied = true;
+        if (!settingsFn) return;
+        nlohmann::json j = settingsFn();
+        if (!j.is_object()) return;
+        auto num = [&j](const char* key, float& v) {
+            auto it = j.find(key);
+            if (it != j.end() && it->is_number() && it->get<double>() > 0) v = it->get<float>();
+        };
+        auto integer = [&j](const char* key, int& v) {
+            auto it = j.find(key);
+            if (it != j.end() && it->is_number_integer() && it->get<int>() > 0) v = it->get<int>();
+        };
+        num("agentRadius", settings.agentRadius);
+        num("agentHeight", settings.agentHeight);
+        num("agentMaxSlope", settings.agentMaxSlope);
+        num("agentMaxClimb", settings.agentMaxClimb);
+        num("cellSize", settings.cellSize);
+        num("cellHeight", settings.cellHeight);
+        integer("tileSize", settings.tileSize);
+        integer("maxAgents", settings.maxAgents);
+        integer("maxObstacles", settings.maxObstacles);
+    }
+
+    void CollectGeometry(TriangleSoup& soup) {
+        std::vector<Vec3> verts;
+        std::vector<int> idx;
+        for (NavMeshSurface* surface : surfaces) {
+            surface->builtVersion_ = surface->transform().Version();
+            if (surface->IsDestroying()) continue;
+            verts.clear();
+            idx.clear();
+            if (geometry) geometry(surface->gameObject(), surface->includeChildren, verts, idx);
+            int base = static_cast<int>(soup.vertices.size() / 3);
+            for (Vec3 v : verts) soup.vertices.insert(soup.vertices.end(), {v.x, v.y, v.z});
+            for (int i : idx) soup.indices.push_back(base + i);
+            soup.walkable.insert(soup.walkable.end(), idx.size() / 3, surface->walkable ? 1 : 0);
+        }
+    }
+
+    bool Build() {
+        ApplySettings();
+        buildAttempted = true;
+        auto t0 = std::chrono::steady_clock::now();
+        // Agents and obstacles go back in once the new mesh stands.
+        for (auto& a : agents) a->crowdIndex = -1, a->hasRequest = false;
+        for (auto& o : obstacles) o->refs.clear();
+        pendingRemovals.clear();
+        crowd.reset();
+        built = false;
+        surfacesChanged = false;
+        TriangleSoup soup;
+        CollectGeometry(soup);
+        if (soup.indices.empty()) {
+            mesh = NavMeshData{};
+            return false;
+        }
+        if (!BuildNavMesh(settings, soup, mesh)) {
+            Log::Error("Navigation: the navmesh could not be built");
+            mesh = NavMeshData{};
+            return false;
+        }
+        crowd.reset(dtAllocCrowd());
+        if (!crowd->init(settings.maxAgents, std::max(2.0f, settings.agentRadius * 2), mesh.navMesh.get())) {
+            Log::Error("Navigation: the crowd could not be set up");
+            crowd.reset();
+            return false;
+        }
+        // Low-quality avoidance: about half the cost of the default, good enough for enemies.
+        dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
+        p.velBias = 0.5f;
+        p.adaptiveDivs = 5;
+        p.adaptiveRings = 2;
+        p.adaptiveDepth = 1;
+        crowd->setObstacleAvoidanceParams(0, &p);
+        built = true;
+        UpdateObstacles();
+        buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return true;
+    }
+
+    // Surfaces that moved, came or went since the build: build again once they are still.
+    void WatchSurfaces() {
+        if (!buildAttempted) return;
+        int64_t frame = scene.GetTime().frameCount;
+        for (NavMeshSurface* s : surfaces)
+            if (s->transform().Version() != s->builtVersion_) {
+                s->builtVersion_ = s->transform().Version();
+                surfacesChanged = true;
+                lastSurfaceChange = frame;
+            }
+        if (surfacesChanged && frame - lastSurfaceChange >= kSettleFrames) Build();
+    }
+
+    void SurfacesChanged() {
+        if (!buildAttempted) return;
+        surfacesChanged = true;
+        lastSurfaceChange = scene.GetTime().frameCount;
+    }
+
+    // ---- obstacles ----------------------------------------------------------------------------
+    bool AddBox(ObstacleState& s, Vec3 c, float ex, float ey, float ez) {
+        float bmin[3] = {c.x - ex, c.y - ey, c.z - ez}, bmax[3] = {c.x + ex, c.y + ey, c.z + ez};
+        dtObstacleRef ref = 0;
+        if (dtStatusFailed(mesh.tileCache->addBoxObstacle(bmin, bmax, &ref))) return false;
+        s.refs.push_back(ref);
+        return true;
+    }
+
+    bool Carve(ObstacleState& s) {
+        NavMeshObstacle& o = *s.obstacle;
+        const Transform& t = o.transform();
+        Vec3 scale = t.lossyScale();
+        Vec3 c = t.TransformPoint(o.center);
+        Vec3 f = t.forward();
+        float yaw = (f.x * f.x + f.z * f.z) > 1e-8f ? YawDegrees(f) : 0.0f;
+        bool ok = true;
+        if (o.shape == ObstacleShape::Cylinder) {
+            // Carved holes are not eroded like the rest of the mesh: widen them by the agent radius.
+            float r = std::fabs(o.radius) * std::max(std::fabs(scale.x), std::fabs(scale.z)) + settings.agentRadius;
+            float h = std::fabs(o.height) * std::fabs(scale.y);
+            float pos[3] = {c.x, c.y - h * 0.5f, c.z};
+            dtObstacleRef ref = 0;
+            ok = dtStatusSucceed(mesh.tileCache->addObstacle(pos, r, h, &ref));
+            if (ok) s.refs.push_back(ref);
+        } else {
+            Vec3 he = {std::fabs(o.size.x * scale.x) * 0.5f + settings.agentRadius, std::fabs(o.size.y * scale.y) * 0.5f,
+                       std::fabs(o.size.z * scale.z) * 0.5f + settings.agentRadius};
+            float quarter = std::fmod(std::fabs(yaw), 90.0f);
+            if (quarter < 0.01f || quarter > 89.99f) {
+                // A quarter turn (or none): one axis-aligned box, extents swapped when turned.
+                bool swapped = std::fmod(std::fabs(yaw) + 45.0f, 180.0f) > 90.0f;
+                ok = AddBox(s, c, swapped ? he.z : he.x, he.y, swapped ? he.x : he.z);
+            } else {
+                // The library's turned boxes carve nothing in this version: cover the box with
+                // slices along its long side, each carved as its axis-aligned bounds.
+                Vec3 along = he.z >= he.x ? Vec3{f.x, 0, f.z}.Normalized() : Vec3{f.z, 0, -f.x}.Normalized();
+                Vec3 across{along.z, 0, -along.x};
+                float hl = std::max(he.x, he.z), hs = std::min(he.x, he.z);
+                int n = std::clamp(static_cast<int>(std::ceil(hl / std::max(hs, 0.05f))), 1, 16);
+                float sl = hl / n;
+                float ex = std::fabs(along.x) * sl + std::fabs(across.x) * hs;
+                float ez = std::fabs(along.z) * sl + std::fabs(across.z) * hs;
+                for (int i = 0; i < n && ok; ++i)
+                    ok = AddBox(s, c + along * (-hl + (2 * i + 1) * sl), ex, he.y, ez);
+            }
+        }
+        if (!ok) {
+            // The request queue is full: take back what went in and try again next frame.
+            for (dtObstacleRef r : s.refs)
+                if (dtStatusFailed(mesh.tileCache->removeObstacle(r))) pendingRemovals.push_back(r);
+            s.refs.clear();
+            return false;
+        }
+        s.carvedAt = c;
+        s.carvedYaw = yaw;
+        s.seenVersion = t.Version();
+        return true;
+    }
+
+    void Uncarve(ObstacleState& s) {
+        for (dtObstacleRef r : s.refs)
+            if (dtStatusFailed(mesh.tileCache->removeObstacle(r))) pendingRemovals.push_back(r);
+        s.refs.clear();
+    }
+
+    void UpdateObstacles() {
+        if (!built) return;
+        std::vector<dtObstacleRef> retry;
+        for (dtObstacleRef r : pendingRemovals)
+            if (dtStatusFailed(mesh.tileCache->removeObstacle(r))) retry.push_back(r);
+        pendingRemovals.swap(retry);
+        for (auto& s : obstacles) {
+            const Transform& t = s->obstacle->transform();
+            if (!s->refs.empty() && t.Version() != s->seenVersion) {
+                s->seenVersion = t.Version();
+                Vec3 c = t.TransformPoint(s->obstacle->center);
+                Vec3 f = t.forward();
+                float yaw = (f.x * f.x + f.z * f.z) > 1e-8f ? YawDegrees(f) : 0.0f;
+                if (Distance(c, s->carvedAt) > kMoveThreshold || std::fabs(WrapDegrees(yaw - s->carvedYaw)) > 1.0f)
+                    Uncarve(*s);
+            }
+            if (s->refs.empty()) Carve(*s);
+        }
+        // Each update rebuilds a tile at most; go on until the mesh is up to date.
+        for (int i = 0; i < 4096; ++i) {
+            bool upToDate = false;
+            mesh.tileCache->update(0, mesh.navMesh.get(), &upToDate);
+            if (upToDate) break;
+        }
+    }
+
+    // ---- agents -------------------------------------------------------------------------------
+    dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, AgentState& s) const {
+        dtCrowdAgentParams p{};
+        p.radius = std::max(a.radius, 0.01f);
+        p.height = std::max(a.height, 0.01f);
+        p.maxAcceleration = std::max(a.acceleration, 0.0f);
+        p.maxSpeed = std::max(a.speed, 0.0f);
+        p.collisionQueryRange = p.radius * 12;
+        p.pathOptimizationRange = p.radius * 30;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.obstacleAvoidanceType = 0;
+        p.separationWeight = 2;
+        p.queryFilterType = 0;
+        p.userData = &s;
+        return p;
+    }
+
+    bool Nearest(Vec3 p, const float* ext, dtPolyRef& ref, float* out) const {
+        if (!built) return false;
+        float pos[3] = {p.x, p.y, p.z};
+        ref = 0;
+        mesh.query->findNearestPoly(pos, ext, &filter, &ref, out);
+        return ref != 0;
+    }
+
+    void Place(AgentState& s) {
+        NavMeshAgent& a = *s.agent;
+        dtPolyRef ref;
+        float p[3];
+        if (!Nearest(a.transform().position(), kSnapExtents, ref, p)) {
+            if (!s.warnedOff) Log::Warning("NavMeshAgent on '" + a.gameObject().name + "' is not near the navmesh");
+            s.warnedOff = true;
+            return;
+        }
+        dtCrowdAgentParams params = ParamsOf(a, s);
+        int idx = crowd->addAgent(p, &params);
+        if (idx < 0) {
+            if (!s.warnedOff) Log::Warning("Navigation: the crowd is full (maxAgents)");
+            s.warnedOff = true;
+            return;
+        }
+        s.crowdIndex = idx;
+        s.hasRequest = false;
+        s.velocity = {};
+        a.transform().SetPosition(V(p));
+        s.lastWritten = a.transform().position();
+    }
+
+    void Unplace(AgentState& s) {
+        if (s.crowdIndex >= 0 && crowd) crowd->removeAgent(s.crowdIndex);
+        s.crowdIndex = -1;
+        s.hasRequest = false;
+        s.velocity = {};
+    }
+
+    void Steer(AgentState& s) {
+        NavMeshAgent& a = *s.agent;
+        const dtCrowdAgent* ag = crowd->getAgent(s.crowdIndex);
+        // Designer fields may change at run time.
+        const dtCrowdAgentParams& cur = ag->params;
+        if (cur.maxSpeed != std::max(a.speed, 0.0f) || cur.maxAcceleration != std::max(a.acceleration, 0.0f) ||
+            cur.radius != std::max(a.radius, 0.01f) || cur.height != std::max(a.height, 0.01f)) {
+            dtCrowdAgentParams p = ParamsOf(a, s);
+            crowd->updateAgentParameters(s.crowdIndex, &p);
+        }
+        dtPolyRef ref;
+        float target[3];
+        if (!a.hasDestination_ || !Nearest(a.destination_, kDestinationExtents, ref, target)) {
+            if (s.hasRequest) crowd->resetMoveTarget(s.crowdIndex);
+            s.hasRequest = false;
+            return;
+        }
+        Vec3 goal = V(target), at = V(ag->npos);
+        if (Distance(at, goal) <= std::max(a.stoppingDistance, kArriveDistance)) {
+            if (s.hasRequest) crowd->resetMoveTarget(s.crowdIndex);
+            s.hasRequest = false;
+            return;
+        }
+        // Enemies set their destination every frame: keep the path unless the goal really moved,
+        // or the agent is nearly at the point it was sent to.
+        float moved = Distance(goal, s.requested);
+        bool nearRequested = Distance(at, s.requested) < 1.0f;
+        if (!s.hasRequest || moved > kRetargetDistance || (nearRequested && moved > 0.01f)) {
+            crowd->requestMoveTarget(s.crowdIndex, ref, target);
+            s.requested = goal;
+            s.hasRequest = true;
+        }
+    }
+
+    void WriteBack(AgentState& s, float dt) {
+        NavMeshAgent& a = *s.agent;
+        const dtCrowdAgent* ag = crowd->getAgent(s.crowdIndex);
+        if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
+        Transform& t = a.transform();
+        t.SetPosition(V(ag->npos));
+        s.lastWritten = t.position();
+        s.velocity = V(ag->vel);
+        Vec3 flat{s.velocity.x, 0, s.velocity.z};
+        if (flat.SqrLength() > 0.01f && a.angularSpeed > 0) {
+            Vec3 f = t.forward();
+            float current = (f.x * f.x + f.z * f.z) > 1e-8f ? YawDegrees(f) : 0.0f;
+            float delta = WrapDegrees(YawDegrees(flat) - current);
+            float step = a.angularSpeed * dt;
+            t.SetRotation(Quat::FromYaw(current + std::clamp(delta, -step, step)));
+        }
+    }
+
+    void TickAgents(float dt) {
+        if (!built || !crowd) return;
+        for (auto& sp : agents) {
+            AgentState& s = *sp;
+            if (s.crowdIndex >= 0 && (s.agent->transform().position() - s.lastWritten).SqrLength() > 1e-6f)
+                Unplace(s);  // moved by someone else: it goes where it was put
+            if (s.crowdIndex < 0) Place(s);
+            if (s.crowdIndex >= 0) Steer(s);
+        }
+        crowd->update(dt, nullptr);
+        for (auto& sp : agents)
+            if (sp->crowdIndex >= 0) WriteBack(*sp, dt);
+    }
+};
+
+NavigationWorld::NavigationWorld(SceneContext& scene, std::function<nlohmann::json()> settings)
+    : impl_(std::make_unique<Impl>(scene, std::move(settings))) {}
+
+NavigationWorld::~NavigationWorld() = default;
+
+void NavigationWorld::SetGeometrySource(GeometrySource source) { impl_->geometry = std::move(source); }
+
+NavMeshSettings& NavigationWorld::Settings() {
+    impl_->ApplySettings();
+    return impl_->settings;
+}
+
+void NavigationWorld::OnSceneLoaded() { impl_->Build(); }
+
+void NavigationWorld::Tick() {
+    Impl& m = *impl_;
+    // A scene put together in code (no load) builds on its first frame.
+    if (!m.buildAttempted) m.Build();
+    m.WatchSurfaces();
+    m.UpdateObstacles();
+    float dt = m.scene.GetTime().deltaTime;
+    if (!(dt > 0)) return;
+    m.TickAgents(dt);
+}
+
+bool NavigationWorld::Build() { return impl_->Build(); }
+bool NavigationWorld::HasNavMesh() const { return impl_->built; }
+double NavigationWorld::LastBuildMilliseconds() const { return impl_->buildMs; }
+void NavigationWorld::UpdateObstacles() { impl_->UpdateObstacles(); }
+
+bool NavigationWorld::SamplePosition(Vec3 p, float maxDistance, Vec3& out) const {
+    float ext[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref;
+    float q[3];
+    if (!impl_->Nearest(p, ext, ref, q)) return false;
+    // The query box finds polys whose bounds come near; the point itself must be near too.
+    if (Distance(V(q), p) > maxDistance) return false;
+    out = V(q);
+    return true;
+}
+
+bool NavigationWorld::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    Impl& m = *impl_;
+    corners.clear();
+    dtPolyRef a, b;
+    float pa[3], pb[3];
+    if (!m.Nearest(from, kDestinationExtents, a, pa) || !m.Nearest(to, kDestinationExtents, b, pb)) return false;
+    constexpr int kMax = 512;
+    dtPolyRef path[kMax];
+    int n = 0;
+    dtStatus st = m.mesh.query->findPath(a, b, pa, pb, &m.filter, path, &n, kMax);
+    if (dtStatusFailed(st) || n == 0 || path[n - 1] != b) return false;
+    float straight[kMax * 3];
+    int ns = 0;
+    m.mesh.query->findStraightPath(pa, pb, path, n, straight, nullptr, nullptr, &ns, kMax);
+    for (int i = 0; i < ns; ++i) corners.push_back(V(straight + 3 * i));
+    return ns > 0;
+}
+
+void NavigationWorld::AddAgent(NavMeshAgent& a) {
+    if (a.state_) return;
+    auto s = std::make_unique<AgentState>();
+    s->agent = &a;
+    s->sequence = a.Life().sequence;
+    a.state_ = s.get();
+    auto& list = impl_->agents;
+    auto pos = std::upper_bound(list.begin(), list.end(), s->sequence,
+                                [](uint64_t q, const std::unique_ptr<AgentState>& x) { return q < x->sequence; });
+    list.insert(pos, std::move(s));
+}
+
+void NavigationWorld::RemoveAgent(NavMeshAgent& a) {
+    AgentState* s = a.state_;
+    if (!s) return;
+    impl_->Unplace(*s);
+    a.state_ = nullptr;
+    std::erase_if(impl_->agents, [s](const std::unique_ptr<AgentState>& p) { return p.get() == s; });
+}
+
+void NavigationWorld::AddObstacle(NavMeshObstacle& o) {
+    if (o.state_) return;
+    auto s = std::make_unique<ObstacleState>();
+    s->obstacle = &o;
+    o.state_ = s.get();
+    impl_->obstacles.push_back(std::move(s));
+}
+
+void NavigationWorld::RemoveObstacle(NavMeshObstacle& o) {
+    ObstacleState* s = o.state_;
+    if (!s) return;
+    Impl& m = *impl_;
+    if (m.built) m.Uncarve(*s);
+    o.state_ = nullptr;
+    std::erase_if(m.obstacles, [s](const std::unique_ptr<ObstacleState>& p) { return p.get() == s; });
+}
+
+bool NavigationWorld::IsCarved(const NavMeshObstacle& o) const {
+    const Impl& m = *impl_;
+    if (!o.state_ || o.state_->refs.empty() || !m.built) return false;
+    for (dtObstacleRef r : o.state_->refs) {
+        const dtTileCacheObstacle* ob = m.mesh.tileCache->getObstacleByRef(r);
+        if (!ob || ob->state != DT_OBSTACLE_PROCESSED) return false;
+    }
+    return true;
+}
+
+void NavigationWorld::AddSurface(NavMeshSurface& s) {
+    if (s.registered_) return;
+    s.registered_ = true;
+    auto& list = impl_->surfaces;
+    auto pos = std::upper_bound(list.begin(), list.end(), &s, [](NavMeshSurface* a, NavMeshSurface* b) {
+        return a->Life().sequence < b->Life().sequence;
+    });
+    list.insert(pos, &s);
+    impl_->SurfacesChanged();
+}
+
+void NavigationWorld::RemoveSurface(NavMeshSurface& s) {
+    if (!s.registered_) return;
+    s.registered_ = false;
+    std::erase(impl_->surfaces, &s);
+    impl_->SurfacesChanged();
+}
+
+}  // namespace isles

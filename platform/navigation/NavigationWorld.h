@@ -1,0 +1,90 @@
+#pragma once
+// The scene's navigation (Recast/Detour underneath; no library type is visible here). A service
+// and a system: at scene load (OnSceneLoaded) it builds a tiled navmesh from the objects marked
+// with NavMeshSurface; each frame (navigation phase, game time) it carves enabled obstacles into
+// the tile cache, then moves the crowd of agents and writes their positions to their transforms.
+// When surfaces come, go or move after the build, it builds again once they have been still for
+// kSettleFrames frames (a full build: about 50 ms for a 100 × 100 m world).
+//
+// Settings ("navigation" in the scene's settings): "agentRadius" (0.5), "agentHeight" (2),
+// "agentMaxSlope" degrees (45), "agentMaxClimb" (0.4), "cellSize" (0.25), "cellHeight" (0.1),
+// "tileSize" cells (48), "maxAgents" (256), "maxObstacles" (1024).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/SceneSystem.h"
+#include "platform/util/Math.h"
+
+namespace isles {
+
+class GameObject;
+class NavMeshAgent;
+class NavMeshObstacle;
+class NavMeshSurface;
+class SceneContext;
+
+struct NavMeshSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentMaxSlope = 45.0f;
+    float agentMaxClimb = 0.4f;
+    float cellSize = 0.25f;
+    float cellHeight = 0.1f;
+    int tileSize = 48;
+    int maxAgents = 256;
+    int maxObstacles = 1024;
+};
+
+class NavigationWorld final : public SceneSystem {
+public:
+    static constexpr int kSettleFrames = 10;
+
+    // Appends the world triangles of the solid colliders on `object` (and below it, when asked,
+    // skipping objects that carry their own NavMeshSurface). The scene installs one that reads the
+    // physics colliders.
+    using GeometrySource = std::function<void(GameObject& object, bool includeChildren,
+                                              std::vector<Vec3>& vertices, std::vector<int>& indices)>;
+
+    explicit NavigationWorld(SceneContext& scene, std::function<nlohmann::json()> settings = {});
+    ~NavigationWorld() override;
+    NavigationWorld(const NavigationWorld&) = delete;
+    NavigationWorld& operator=(const NavigationWorld&) = delete;
+
+    void SetGeometrySource(GeometrySource source);
+    NavMeshSettings& Settings();
+
+    void OnSceneLoaded() override;  // builds the navmesh
+    void Tick() override;
+
+    // Builds the navmesh from the active surfaces now (agents are put back on it). False when
+    // there is no walkable geometry.
+    bool Build();
+    bool HasNavMesh() const;
+    double LastBuildMilliseconds() const;
+    // The nearest navmesh point within `maxDistance` of `p`.
+    bool SamplePosition(Vec3 p, float maxDistance, Vec3& out) const;
+    // The corners of the shortest path over the navmesh (first = start, last = end); false when
+    // there is no complete path.
+    bool FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+    // Carves pending obstacle changes at once (the tick does it too).
+    void UpdateObstacles();
+
+    // Called by agents and obstacles.
+    void AddAgent(NavMeshAgent& a);
+    void RemoveAgent(NavMeshAgent& a);
+    void AddObstacle(NavMeshObstacle& o);
+    void RemoveObstacle(NavMeshObstacle& o);
+    bool IsCarved(const NavMeshObstacle& o) const;
+    void AddSurface(NavMeshSurface& s);
+    void RemoveSurface(NavMeshSurface& s);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace isles

@@ -1,0 +1,870 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneContext.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/util/Log.h"
+
+namespace isles {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kRayStartEpsilon = 1e-4f;  // hits closer than this mean the ray starts inside
+constexpr float kMaxRayLength = 1e5f;
+
+bool NearlyEqual(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
+           std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+}
+
+struct PairEvent {
+    enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
+    uint64_t sa, sb;
+    Ref<Collider> a, b;
+    btVector3 point{0, 0, 0};
+    btVector3 normalOnB{0, 1, 0};  // points from b towards a
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    explicit Impl(SceneContext& s, std::function<nlohmann::json()> fn)
+        : scene(s), settingsFn(std::move(fn)), dispatcher(&config),
+          world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(ToBt(gravity));
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~Impl() {
+        for (auto& st : colliders) {
+            if (st->object) world.removeCollisionObject(st->object.get());
+            st->collider->state_ = nullptr;
+        }
+        for (auto& b : bodies) {
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+            b->rb->state_ = nullptr;
+        }
+    }
+
+    SceneContext& scene;
+    std::function<nlohmann::json()> settingsFn;
+    bool settingsApplied = false;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+
+    Vec3 gravity{0, -9.81f, 0};
+    float fixedStep = 0;  // 0: the scene's Time::fixedDeltaTime
+    int maxSteps = 8;
+    bool queriesHitTriggers = true;
+    double accumulator = 0;
+    int64_t steps = 0;
+
+    std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    bool topologyDirty = false;
+    uint64_t syncedClock = 0;
+
+    struct PairState {
+        Ref<Collider> a, b;
+        bool trigger = false;
+    };
+    std::map<std::pair<uint64_t, uint64_t>, PairState> pairs;
+
+    // Scratch space for queries.
+    std::vector<btCollisionObject*> candidates;
+    std::vector<std::pair<uint64_t, Collider*>> found;
+
+    // ---- settings -----------------------------------------------------------------------------
+    void ApplySettings() {
+        if (settingsApplied) return;
+        settingsApplied = true;
+        if (!settingsFn) return;
+        nlohmann::json s = settingsFn();
+        if (!s.is_object()) return;
+        auto g = s.find("gravity");
+        if (g != s.end() && g->is_array() && g->size() == 3 && (*g)[0].is_number() && (*g)[1].is_number() &&
+            (*g)[2].is_number())
+            SetGravity({(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()});
+        auto f = s.find("fixedTimestep");
+        if (f != s.end() && f->is_number() && f->get<double>() > 0) fixedStep = f->get<float>();
+        auto m = s.find("maxStepsPerFrame");
+        if (m != s.end() && m->is_number_integer() && m->get<int>() > 0) maxSteps = m->get<int>();
+        auto q = s.find("queriesHitTriggers");
+        if (q != s.end() && q->is_boolean()) queriesHitTriggers = q->get<bool>();
+    }
+
+    void SetGravity(Vec3 g) {
+        gravity = g;
+        world.setGravity(ToBt(g));
+        // Bodies outside the world (being rebuilt) get it when they are added again.
+    }
+
+    float Step() const { return fixedStep > 0 ? fixedStep : scene.GetTime().fixedDeltaTime; }
+
+    // ---- registration -------------------------------------------------------------------------
+    static BodyState* FindBody(const Collider& c) {
+        for (const Transform* t = &c.transform(); t; t = t->parent())
+            if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>())
+                if (rb->state_) return rb->state_;
+        return nullptr;
+    }
+
+    void RemoveBodyFromWorld(BodyState& b) {
+        if (!b.inWorld) return;
+        world.removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+
+    // Takes a collider out of Bullet; it is attached again (rebuilt) at the next sync.
+    void Detach(ColliderState& st) {
+        if (st.object) {
+            world.removeCollisionObject(st.object.get());
+            st.object.reset();
+        }
+        if (BodyState* b = st.body) {
+            if (st.childIndex >= 0) {
+                // The compound points at this collider's shape: out of the world until rebuilt.
+                RemoveBodyFromWorld(*b);
+                std::erase(b->solids, &st);
+                b->compoundDirty = true;
+            } else {
+                std::erase(b->triggers, &st);
+            }
+        }
+        st.body = nullptr;
+        st.childIndex = -1;
+        st.needsAttach = true;
+        topologyDirty = true;
+    }
+
+    void Attach(ColliderState& st) {
+        st.needsAttach = false;
+        Collider& c = *st.collider;
+        BodyState* b = FindBody(c);
+        st.trigger = c.isTrigger();
+        BuildShape(c.Shape(), ToBt(c.transform().lossyScale()), b != nullptr, st.shape);
+        st.shape.shapeVersion = c.ShapeVersion();
+        st.seenVersion = c.transform().Version();
+        if (!st.shape.shape) return;  // an empty mesh: nothing to collide with
+        if (b && !st.trigger) {
+            st.body = b;
+            auto pos = std::upper_bound(b->solids.begin(), b->solids.end(), &st,
+                                        [](ColliderState* x, ColliderState* y) { return x->sequence < y->sequence; });
+            b->solids.insert(pos, &st);
+            RemoveBodyFromWorld(*b);
+            b->compoundDirty = true;
+            return;
+        }
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(st.shape.shape.get());
+        obj->setUserPointer(&st);
+        obj->setUserIndex(kKindCollider);
+        int flags = st.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (b) {
+            st.body = b;
+            b->triggers.push_back(&st);
+            st.group = kMovingTrigger;
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        } else {
+            st.group = st.trigger ? kStaticTrigger : kStatic;
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+        }
+        obj->setCollisionFlags(flags);
+        obj->setWorldTransform(ColliderPose(c));
+        obj->setInterpolationWorldTransform(obj->getWorldTransform());
+        world.addCollisionObject(obj.get(), st.group, MaskFor(st.group));
+        // Statics sleep, so Bullet neither refreshes their bounds nor pairs two of them.
+        obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        st.object = std::move(obj);
+    }
+
+    void ApplyBodyProps(BodyState& b) {
+        Rigidbody& rb = *b.rb;
+        btRigidBody& body = *b.body;
+        b.kinematic = rb.isKinematic_;
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int bodyFlags = body.getFlags();
+        if (b.kinematic) {
+            body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(0, btVector3(0, 0, 0));
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body.setCollisionFlags(flags);
+            float mass = std::max(rb.mass_, 1e-6f);
+            body.setMassProps(mass, b.inertia * mass);
+            body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0);
+        }
+        if (rb.useGravity_) {
+            body.setFlags(bodyFlags & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(ToBt(gravity));
+        } else {
+            body.setFlags(bodyFlags | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0, 0, 0));
+        }
+        body.setDamping(btClamped(rb.drag_, 0.0f, 1.0f), btClamped(rb.angularDrag_, 0.0f, 1.0f));
+        body.setAngularFactor(rb.freezeRotation_ ? 0.0f : 1.0f);
+        body.updateInertiaTensor();
+        b.group = b.solids.empty() ? 0 : (b.kinematic ? kKinematic : kDynamic);
+    }
+
+    void AddBodyToWorld(BodyState& b) {
+        if (b.inWorld) return;
+        world.addRigidBody(b.body.get(), b.group, MaskFor(b.group));
+        // addRigidBody hands world gravity to every body; ours may have it off.
+        if (!b.rb->useGravity_) b.body->setGravity(btVector3(0, 0, 0));
+        b.inWorld = true;
+    }
+
+    void RebuildBody(BodyState& b) {
+        RemoveBodyFromWorld(b);
+        Rigidbody& rb = *b.rb;
+        const Transform& t = rb.transform();
+        btTransform objPose = ObjectPose(t);
+        btTransform inv = objPose.inverse();
+        std::vector<btTransform> local;
+        btVector3 com(0, 0, 0);
+        float volume = 0;
+        for (ColliderState* st : b.solids) {
+            local.push_back(inv * ColliderPose(*st->collider));
+            com += local.back().getOrigin() * st->shape.volume;
+            volume += st->shape.volume;
+        }
+        if (volume > 0) com /= volume;
+        b.com = com;
+        btTransform shift(btQuaternion::getIdentity(), -com);
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+        for (size_t i = 0; i < b.solids.size(); ++i) {
+            compound->addChildShape(shift * local[i], b.solids[i]->shape.shape.get());
+            b.solids[i]->childIndex = static_cast<int>(i);
+        }
+        // Unit-mass inertia; ApplyBodyProps scales it by the mass.
+        if (b.solids.size() == 1 &&
+            std::fabs(std::fabs(local[0].getRotation().w()) - 1.0f) < 1e-6f) {
+            b.solids[0]->shape.shape->calculateLocalInertia(1.0f, b.inertia);
+        } else if (!b.solids.empty()) {
+            compound->calculateLocalInertia(1.0f, b.inertia);
+        } else {
+            b.inertia = btVector3(0.1f, 0.1f, 0.1f);
+        }
+        b.compound = std::move(compound);
+        b.body->setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get())
+                                                   : b.compound.get());
+        ApplyBodyProps(b);
+        btTransform pose = objPose * btTransform(btQuaternion::getIdentity(), com);
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        b.seenVersion = t.Version();
+        b.compoundDirty = false;
+        AddBodyToWorld(b);
+    }
+
+    void ProcessTopology() {
+        while (topologyDirty) {
+            topologyDirty = false;
+            std::vector<ColliderState*> pending;
+            for (auto& st : colliders)
+                if (st->needsAttach) pending.push_back(st.get());
+            std::sort(pending.begin(), pending.end(),
+                      [](ColliderState* a, ColliderState* b) { return a->sequence < b->sequence; });
+            for (ColliderState* st : pending) Attach(*st);
+            for (auto& b : bodies)
+                if (b->compoundDirty) RebuildBody(*b);
+        }
+    }
+
+    // ---- sync ---------------------------------------------------------------------------------
+    void MoveBody(BodyState& b) {
+        btTransform pose = ObjectPose(b.rb->transform()) * btTransform(btQuaternion::getIdentity(), b.com);
+        b.body->setWorldTransform(pose);
+        if (!b.kinematic) {
+            // Moving a dynamic body's transform teleports it.
+            b.body->setInterpolationWorldTransform(pose);
+            b.body->activate(true);
+        }
+        if (b.inWorld) world.updateSingleAabb(b.body.get());
+    }
+
+    void UpdateCollider(ColliderState& st) {
+        Collider& c = *st.collider;
+        if (FindBody(c) != st.body || c.transform().lossyScale() != FromBt(st.shape.scale)) {
+            Detach(st);
+            return;
+        }
+        if (st.object) {
+            btTransform pose = ColliderPose(c);
+            if (NearlyEqual(pose, st.object->getWorldTransform())) return;
+            st.object->setWorldTransform(pose);
+            world.updateSingleAabb(st.object.get());
+        } else if (st.childIndex >= 0 && st.body && st.body->compound) {
+            BodyState& b = *st.body;
+            btTransform local = b.body->getWorldTransform().inverse() * ColliderPose(c);
+            if (NearlyEqual(local, b.compound->getChildTransform(st.childIndex))) return;
+            b.compound->updateChildTransform(st.childIndex, local, true);
+            if (b.inWorld) world.updateSingleAabb(b.body.get());
+        }
+    }
+
+    void Sync() {
+        if (topologyDirty) ProcessTopology();
+        uint64_t clock = Transform::ChangeClock();
+        if (clock == syncedClock) return;
+        for (auto& b : bodies) {
+            uint64_t v = b->rb->transform().Version();
+            if (v == b->seenVersion) continue;
+            b->seenVersion = v;
+            MoveBody(*b);
+        }
+        for (auto& st : colliders) {
+            if (st->needsAttach) continue;
+            uint64_t v = st->collider->transform().Version();
+            if (v == st->seenVersion) continue;
+            st->seenVersion = v;
+            UpdateCollider(*st);
+        }
+        syncedClock = clock;
+        if (topologyDirty) ProcessTopology();
+    }
+
+    void WriteBack() {
+        for (auto& b : bodies) {
+            if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
+            btTransform w = b->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b->com);
+            Transform& t = b->rb->transform();
+            t.SetPosition(FromBt(w.getOrigin()));
+            if (!b->rb->freezeRotation_) t.SetRotation(FromBt(w.getRotation()));
+            b->seenVersion = t.Version();
+        }
+    }
+
+    // ---- contacts -----------------------------------------------------------------------------
+    static ColliderState* StateOf(const btCollisionObject* o, int index) {
+        if (o->getUserIndex() == kKindCollider) return static_cast<ColliderState*>(o->getUserPointer());
+        if (o->getUserIndex() != kKindBody) return nullptr;
+        auto* b = static_cast<BodyState*>(o->getUserPointer());
+        if (index >= 0 && index < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(index)];
+        return b->solids.size() == 1 ? b->solids[0] : nullptr;
+    }
+
+    struct Touch {
+        ColliderState *a = nullptr, *b = nullptr;
+        bool trigger = false;
+        bool deep = false;
+        btVector3 point{0, 0, 0}, normalOnB{0, 1, 0};
+    };
+
+    void ScanContacts(std::vector<PairEvent>& events) {
+        std::map<std::pair<uint64_t, uint64_t>, Touch> now;
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            bool trig = ((o0->getCollisionFlags() | o1->getCollisionFlags()) &
+                         btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& p = m->getContactPoint(j);
+                bool deep = p.getDistance() <= 0;
+                if (trig && !deep) continue;
+                ColliderState* a = StateOf(o0, p.m_index0);
+                ColliderState* b = StateOf(o1, p.m_index1);
+                if (!a || !b || a == b) continue;
+                if (a->body && a->body == b->body) continue;
+                if (!trig) {
+                    bool dynamic = (a->body && !a->body->kinematic) || (b->body && !b->body->kinematic);
+                    if (!dynamic) continue;
+                }
+                bool swap = a->sequence > b->sequence;
+                auto key = swap ? std::make_pair(b->sequence, a->sequence) : std::make_pair(a->sequence, b->sequence);
+                Touch& t = now[key];
+                t.a = swap ? b : a;
+                t.b = swap ? a : b;
+                t.trigger = trig;
+                if (deep && !t.deep) {
+                    // Bullet's normal points from body1 to body0; keep it pointing from b to a.
+                    t.point = p.getPositionWorldOnB();
+                    t.normalOnB = swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+                }
+                t.deep |= deep;
+            }
+        }
+        // Exits first: pairs that stopped touching (triggers: no point at or below zero distance;
+        // collisions: no contact left at all).
+        for (auto it = pairs.begin(); it != pairs.end();) {
+            auto found = now.find(it->first);
+            bool still = found != now.end() && found->second.trigger == it->second.trigger &&
+                         (!it->second.trigger || found->second.deep);
+            if (still) {
+                ++it;
+                continue;
+            }
+            if (it->second.trigger)
+                events.push_back({PairEvent::TriggerExit, it->first.first, it->first.second, it->second.a,
+                                  it->second.b});
+            it = pairs.erase(it);
+        }
+        for (auto& [key, t] : now) {
+            if (!t.deep || pairs.count(key)) continue;
+            PairEvent e{t.trigger ? PairEvent::TriggerEnter : PairEvent::CollisionEnter, key.first, key.second,
+                        Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider)};
+            e.point = t.point;
+            e.normalOnB = t.normalOnB;
+            events.push_back(e);
+        }
+    }
+
+    // The components told about a collider's contacts: those on its object, and on its body's
+    // object when that is another one.
+    static void Receivers(Collider& c, std::vector<Component*>& out) {
+        out.clear();
+        auto add = [&out](GameObject& go) {
+            if (go.IsDestroying() || !go.activeInHierarchy()) return;
+            for (auto& comp : go.Components())
+                if (!comp->IsDestroying() && comp->IsActiveAndEnabled()) out.push_back(comp.get());
+        };
+        add(c.gameObject());
+        if (c.state_ && c.state_->body && &c.state_->body->rb->gameObject() != &c.gameObject())
+            add(c.state_->body->rb->gameObject());
+    }
+
+    Collision MakeCollision(Collider& other, const PairEvent& e, bool forA) {
+        Collision col;
+        col.collider = &other;
+        col.gameObject = &other.gameObject();
+        col.rigidbody = other.state_ && other.state_->body ? other.state_->body->rb : nullptr;
+        col.point = FromBt(e.point);
+        col.normal = FromBt(forA ? e.normalOnB : -e.normalOnB);
+        return col;
+    }
+
+    void Deliver(std::vector<PairEvent>& events) {
+        std::vector<Component*> receivers;
+        for (PairEvent& e : events) {
+            Collider* a = e.a.Get();
+            Collider* b = e.b.Get();
+            if (!a || !b) continue;
+            if (e.kind == PairEvent::TriggerExit) {
+                Receivers(*a, receivers);
+                for (Component* c : receivers) c->OnTriggerExit(*b);
+                Receivers(*b, receivers);
+                for (Component* c : receivers) c->OnTriggerExit(*a);
+                continue;
+            }
+            // An enter counts only if both are still there when its turn comes.
+            if (!a->state_ || !b->state_) continue;
+            pairs[{e.sa, e.sb}] = {e.a, e.b, e.kind == PairEvent::TriggerEnter};
+            if (e.kind == PairEvent::TriggerEnter) {
+                Receivers(*a, receivers);
+                for (Component* c : receivers) c->OnTriggerEnter(*b);
+                if (!b->state_) continue;
+                Receivers(*b, receivers);
+                for (Component* c : receivers) c->OnTriggerEnter(*a);
+            } else {
+                Rigidbody* ra = a->state_->body ? a->state_->body->rb : nullptr;
+                Rigidbody* rbb = b->state_->body ? b->state_->body->rb : nullptr;
+                Vec3 va = ra && a->state_->body ? FromBt(a->state_->body->preVelocity) : Vec3{};
+                Vec3 vb = rbb && b->state_->body ? FromBt(b->state_->body->preVelocity) : Vec3{};
+                Collision forA = MakeCollision(*b, e, true);
+                forA.relativeVelocity = va - vb;
+                Collision forB = MakeCollision(*a, e, false);
+                forB.relativeVelocity = vb - va;
+                Receivers(*a, receivers);
+                for (Component* c : receivers) c->OnCollisionEnter(forA);
+                if (!b->state_) continue;
+                Receivers(*b, receivers);
+                for (Component* c : receivers) c->OnCollisionEnter(forB);
+            }
+        }
+    }
+
+    void StepOnce(float dt) {
+        Sync();
+        for (auto& b : bodies) b->preVelocity = b->body->getLinearVelocity();
+        world.stepSimulation(dt, 0, dt);
+        ++steps;
+        WriteBack();
+        std::vector<PairEvent> events;
+        ScanContacts(events);
+        Deliver(events);
+    }
+
+    // Ends the removed collider's overlaps; its partners hear an exit unless the whole scene is
+    // going away (then nobody is told anything).
+    void EndPairs(Collider& c, ColliderState& st) {
+        bool teardown = !(c.IsDestroying() || c.gameObject().IsDestroying() ||
+                          !c.gameObject().activeInHierarchy() || !c.enabled());
+        std::vector<Ref<Collider>> partners;
+        for (auto it = pairs.begin(); it != pairs.end();) {
+            if (it->first.first != st.sequence && it->first.second != st.sequence) {
+                ++it;
+                continue;
+            }
+            if (it->second.trigger) partners.push_back(it->first.first == st.sequence ? it->second.b : it->second.a);
+            it = pairs.erase(it);
+        }
+        if (teardown) return;
+        std::vector<Component*> receivers;
+        for (auto& p : partners) {
+            Collider* other = p.Get();
+            if (!other || !other->state_) continue;
+            Receivers(*other, receivers);
+            for (Component* comp : receivers) comp->OnTriggerExit(c);
+        }
+    }
+
+    // ---- queries ------------------------------------------------------------------------------
+    bool SeesTriggers(QueryTriggers q) const {
+        return q == QueryTriggers::UseDefault ? queriesHitTriggers : q == QueryTriggers::Collide;
+    }
+
+    static bool Passes(const ColliderState& st, uint32_t bits, bool triggers) {
+        int layer = st.collider->gameObject().layer;
+        if (layer < 0 || layer > 31 || !((bits >> layer) & 1u)) return false;
+        return triggers || !st.trigger;
+    }
+};
+
+// ---- the public face ---------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(SceneContext& scene, std::function<nlohmann::json()> settings)
+    : impl_(std::make_unique<Impl>(scene, std::move(settings))) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::OnSceneLoaded() { impl_->ApplySettings(); }
+
+void PhysicsWorld::Tick() {
+    Impl& m = *impl_;
+    m.ApplySettings();
+    float dt = m.scene.GetTime().deltaTime;
+    if (!(dt > 0)) return;
+    float step = m.Step();
+    if (!(step > 0)) return;
+    m.accumulator += dt;
+    int n = 0;
+    while (m.accumulator + 1e-7 >= step && n < m.maxSteps) {
+        m.StepOnce(step);
+        m.accumulator -= step;
+        ++n;
+    }
+    // A frame longer than maxSteps fixed steps drops the rest rather than falling behind for good.
+    if (n == m.maxSteps && m.accumulator >= step) m.accumulator = 0;
+}
+
+Vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+void PhysicsWorld::SetGravity(Vec3 g) { impl_->SetGravity(g); }
+float PhysicsWorld::FixedTimestep() const { return impl_->Step(); }
+void PhysicsWorld::SetFixedTimestep(float seconds) {
+    if (seconds > 0) impl_->fixedStep = seconds;
+}
+bool PhysicsWorld::QueriesHitTriggers() const { return impl_->queriesHitTriggers; }
+void PhysicsWorld::SetQueriesHitTriggers(bool on) { impl_->queriesHitTriggers = on; }
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+int64_t PhysicsWorld::StepCount() const { return impl_->steps; }
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.state_) return;
+    auto st = std::make_unique<ColliderState>();
+    st->collider = &c;
+    st->ref = Ref<Collider>(&c);
+    st->sequence = c.Life().sequence;
+    c.state_ = st.get();
+    st->index = impl_->colliders.size();
+    impl_->colliders.push_back(std::move(st));
+    impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    ColliderState* st = c.state_;
+    if (!st) return;
+    Impl& m = *impl_;
+    m.Detach(*st);
+    m.EndPairs(c, *st);
+    c.state_ = nullptr;
+    size_t i = st->index;
+    std::swap(m.colliders[i], m.colliders.back());
+    m.colliders[i]->index = i;
+    m.colliders.pop_back();
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+    if (c.state_) impl_->Detach(*c.state_);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.state_) return;
+    Impl& m = *impl_;
+    auto b = std::make_unique<BodyState>();
+    b->rb = &rb;
+    b->ref = Ref<Rigidbody>(&rb);
+    b->sequence = rb.Life().sequence;
+    b->placeholder = std::make_unique<btSphereShape>(0.05f);
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, b->placeholder.get(), btVector3(1, 1, 1));
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(b.get());
+    b->body->setUserIndex(kKindBody);
+    btTransform pose = ObjectPose(rb.transform());
+    b->body->setWorldTransform(pose);
+    b->body->setInterpolationWorldTransform(pose);
+    m.ApplyBodyProps(*b);
+    rb.state_ = b.get();
+    m.bodies.push_back(std::move(b));
+    // Colliders below that now belong to this body move into it at the next sync.
+    std::vector<Collider*> below;
+    rb.gameObject().GetComponentsInChildren(below, true);
+    for (Collider* c : below)
+        if (c->state_ && Impl::FindBody(*c) == rb.state_) m.Detach(*c->state_);
+    rb.state_->compoundDirty = true;
+    m.topologyDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    BodyState* b = rb.state_;
+    if (!b) return;
+    Impl& m = *impl_;
+    m.RemoveBodyFromWorld(*b);
+    std::vector<ColliderState*> members = b->solids;
+    members.insert(members.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderState* st : members) m.Detach(*st);
+    rb.state_ = nullptr;
+    auto it = std::find_if(m.bodies.begin(), m.bodies.end(),
+                           [b](const std::unique_ptr<BodyState>& p) { return p.get() == b; });
+    if (it != m.bodies.end()) m.bodies.erase(it);
+    m.topologyDirty = true;
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& rb) {
+    BodyState* b = rb.state_;
+    if (!b) return;
+    Impl& m = *impl_;
+    bool wasIn = b->inWorld;
+    bool wasKinematic = b->kinematic;
+    m.RemoveBodyFromWorld(*b);
+    if (wasKinematic && !rb.isKinematic_) {
+        // Leaving kinematic: start from where the transform put it, at rest.
+        btTransform pose = ObjectPose(rb.transform()) * btTransform(btQuaternion::getIdentity(), b->com);
+        b->body->setWorldTransform(pose);
+        b->body->setInterpolationWorldTransform(pose);
+        b->body->setLinearVelocity(btVector3(0, 0, 0));
+        b->body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    m.ApplyBodyProps(*b);
+    if (wasIn && !b->compoundDirty) m.AddBodyToWorld(*b);
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+namespace {
+
+struct AabbCollector final : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+struct RayHitRecord {
+    ColliderState* st;
+    float fraction;
+    btVector3 normal;
+};
+
+// Filters by layer and trigger flag per collider (a body's colliders one by one), skips hits at
+// the ray's start, and keeps the nearest hit, or every hit.
+struct RayCollector final : btCollisionWorld::RayResultCallback {
+    uint32_t bits = 0;
+    bool triggers = true;
+    float length = 1;
+    btVector3 from{0, 0, 0}, dir{0, 0, 1};
+    std::vector<RayHitRecord>* all = nullptr;
+    mutable ColliderState* best = nullptr;
+    mutable float bestFraction = 1.0f;
+    mutable btVector3 bestNormal{0, 1, 0};
+
+    // Boxes, spheres, capsules and hulls get our exact test here (Bullet's convex cast rounds
+    // box edges by the margin, metres off at grazing angles); only concave meshes go on to
+    // Bullet's triangle test, which reports through addSingleResult.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj->getUserIndex() == kKindCollider) {
+            auto* st = static_cast<ColliderState*>(obj->getUserPointer());
+            if (!PhysicsWorld::Impl::Passes(*st, bits, triggers)) return false;
+            return Test(*st, obj->getWorldTransform());
+        }
+        if (obj->getUserIndex() == kKindBody) {
+            auto* b = static_cast<BodyState*>(obj->getUserPointer());
+            for (ColliderState* st : b->solids)
+                if (PhysicsWorld::Impl::Passes(*st, bits, triggers))
+                    Test(*st, obj->getWorldTransform() * b->compound->getChildTransform(st->childIndex));
+        }
+        return false;
+    }
+
+    // True when Bullet must test the shape itself.
+    bool Test(ColliderState& st, const btTransform& pose) const {
+        float t;
+        btVector3 n;
+        RayAnswer a = RayTest(st.shape, pose, from, dir, length, t, n);
+        if (a == RayAnswer::AskBullet) return true;
+        if (a == RayAnswer::Hit) Record(&st, t / length, n);
+        return false;
+    }
+
+    void Record(ColliderState* st, float fraction, const btVector3& n) const {
+        if (all) {
+            all->push_back({st, fraction, n});
+        } else if (fraction < bestFraction) {
+            bestFraction = fraction;
+            best = st;
+            bestNormal = n;
+        }
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const btCollisionObject* obj = r.m_collisionObject;
+        ColliderState* st = nullptr;
+        if (obj->getUserIndex() == kKindCollider) {
+            st = static_cast<ColliderState*>(obj->getUserPointer());
+        } else if (obj->getUserIndex() == kKindBody) {
+            auto* b = static_cast<BodyState*>(obj->getUserPointer());
+            int i = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+            if (i >= 0 && i < static_cast<int>(b->solids.size())) st = b->solids[static_cast<size_t>(i)];
+        }
+        if (!st || !PhysicsWorld::Impl::Passes(*st, bits, triggers)) return m_closestHitFraction;
+        if (r.m_hitFraction * length <= kRayStartEpsilon) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Record(st, r.m_hitFraction, n);
+        // Nearer mesh triangles may still come; farther ones need not be tested.
+        if (!all) m_closestHitFraction = std::min(m_closestHitFraction, bestFraction);
+        return m_closestHitFraction;
+    }
+};
+
+RaycastHit MakeHit(ColliderState& st, const btVector3& from, const btVector3& to, float fraction,
+                   const btVector3& normal, float length) {
+    RaycastHit h;
+    h.collider = st.collider;
+    h.rigidbody = st.body ? st.body->rb : nullptr;
+    h.point = FromBt(from.lerp(to, fraction));
+    h.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
+    h.distance = fraction * length;
+    return h;
+}
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, const LayerMask& mask, QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, mask, triggers);
+    return out;
+}
+
+size_t PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, const LayerMask& mask,
+                                   QueryTriggers triggers) {
+    Impl& m = *impl_;
+    out.clear();
+    if (!(radius >= 0)) return 0;
+    m.Sync();
+    uint32_t bits = mask.Bits(m.scene);
+    bool seeTriggers = m.SeesTriggers(triggers);
+    btVector3 c = ToBt(center), ext(radius, radius, radius);
+    m.candidates.clear();
+    m.found.clear();
+    AabbCollector cb;
+    cb.out = &m.candidates;
+    m.broadphase.aabbTest(c - ext, c + ext, cb);
+    for (btCollisionObject* obj : m.candidates) {
+        if (obj->getUserIndex() == kKindCollider) {
+            auto* st = static_cast<ColliderState*>(obj->getUserPointer());
+            if (Impl::Passes(*st, bits, seeTriggers) && SphereTouches(st->shape, obj->getWorldTransform(), c, radius))
+                m.found.emplace_back(st->sequence, st->collider);
+        } else if (obj->getUserIndex() == kKindBody) {
+            auto* b = static_cast<BodyState*>(obj->getUserPointer());
+            for (ColliderState* st : b->solids) {
+                if (!Impl::Passes(*st, bits, seeTriggers)) continue;
+                btTransform pose = obj->getWorldTransform() * b->compound->getChildTransform(st->childIndex);
+                if (SphereTouches(st->shape, pose, c, radius)) m.found.emplace_back(st->sequence, st->collider);
+            }
+        }
+    }
+    std::sort(m.found.begin(), m.found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.reserve(m.found.size());
+    for (auto& f : m.found) out.push_back(f.second);
+    return out.size();
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, const LayerMask& mask, RaycastHit& hit,
+                           QueryTriggers triggers) {
+    Impl& m = *impl_;
+    Vec3 dir = direction.Normalized();
+    if (dir.SqrLength() == 0 || !(maxDistance > 0)) return false;
+    float length = std::min(maxDistance, kMaxRayLength);
+    m.Sync();
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    RayCollector cb;
+    cb.bits = mask.Bits(m.scene);
+    cb.triggers = m.SeesTriggers(triggers);
+    cb.length = length;
+    cb.from = from;
+    cb.dir = ToBt(dir);
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = -1;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    m.world.rayTest(from, to, cb);
+    if (!cb.best) return false;
+    hit = MakeHit(*cb.best, from, to, cb.bestFraction, cb.bestNormal, length);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, const LayerMask& mask,
+                                                 QueryTriggers triggers) {
+    Impl& m = *impl_;
+    std::vector<RaycastHit> out;
+    Vec3 dir = direction.Normalized();
+    if (dir.SqrLength() == 0 || !(maxDistance > 0)) return out;
+    float length = std::min(maxDistance, kMaxRayLength);
+    m.Sync();
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    std::vector<RayHitRecord> records;
+    RayCollector cb;
+    cb.bits = mask.Bits(m.scene);
+    cb.triggers = m.SeesTriggers(triggers);
+    cb.length = length;
+    cb.from = from;
+    cb.dir = ToBt(dir);
+    cb.all = &records;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = -1;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    m.world.rayTest(from, to, cb);
+    // One hit per collider (a mesh reports every triangle): keep the nearest.
+    std::sort(records.begin(), records.end(), [](const RayHitRecord& a, const RayHitRecord& b) {
+        if (a.st->sequence != b.st->sequence) return a.st->sequence < b.st->sequence;
+        return a.fraction < b.fraction;
+    });
+    records.erase(std::unique(records.begin(), records.end(),
+                              [](const RayHitRecord& a, const RayHitRecord& b) { return a.st == b.st; }),
+                  records.end());
+    std::stable_sort(records.begin(), records.end(),
+                     [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
+    for (auto& r : records) out.push_back(MakeHit(*r.st, from, to, r.fraction, r.normal, length));
+    return out;
+}
+
+}  // namespace isles

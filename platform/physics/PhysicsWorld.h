@@ -1,0 +1,92 @@
+#pragma once
+// The scene's physics (Bullet underneath; no Bullet type is visible here). A service and a system:
+// colliders and rigid bodies register with it while enabled; the scene ticks it at the physics
+// phase, where it advances in fixed steps of game time (none while the time scale is 0): sync
+// moved transforms, step, write dynamic bodies back to their transforms, then deliver trigger
+// enter/exit and collision enter messages.
+//
+// Queries sync moved transforms first, so they see every object where it is now.
+//  - OverlapSphere: every collider on the mask that touches or lies inside the sphere (exact
+//    tests; a concave mesh counts by its surface only). Results come in creation order of the
+//    colliders, so they are the same for a given scene and seed.
+//  - Raycast: the nearest hit within maxDistance on the mask; RaycastAll: every collider hit,
+//    nearest first (ties in creation order), one hit per collider. A ray does not see a collider
+//    it starts inside of or on.
+//  - Both see trigger colliders unless the scene setting says otherwise or the query passes
+//    QueryTriggers::Ignore.
+//
+// Settings ("physics" in the scene's settings): "gravity" [x, y, z] (default [0, -9.81, 0]),
+// "fixedTimestep" seconds (default: Time::fixedDeltaTime, 0.02), "maxStepsPerFrame" (8),
+// "queriesHitTriggers" (true).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/SceneSystem.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/util/Math.h"
+
+namespace isles {
+
+class Collider;
+class Rigidbody;
+class SceneContext;
+
+enum class QueryTriggers { UseDefault, Collide, Ignore };
+
+class PhysicsWorld final : public SceneSystem {
+public:
+    // `settings` gives the scene's "physics" settings object (read at load and on the first tick).
+    explicit PhysicsWorld(SceneContext& scene, std::function<nlohmann::json()> settings = {});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void OnSceneLoaded() override;
+    void Tick() override;
+
+    Vec3 Gravity() const;
+    void SetGravity(Vec3 g);
+    float FixedTimestep() const;
+    void SetFixedTimestep(float seconds);
+    bool QueriesHitTriggers() const;
+    void SetQueriesHitTriggers(bool on);
+
+    std::vector<Collider*> OverlapSphere(Vec3 center, float radius, const LayerMask& mask = LayerMask::Everything(),
+                                         QueryTriggers triggers = QueryTriggers::UseDefault);
+    // Same, into `out` (cleared first); returns the count. Saves the allocation in hot loops.
+    size_t OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out,
+                         const LayerMask& mask = LayerMask::Everything(),
+                         QueryTriggers triggers = QueryTriggers::UseDefault);
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, const LayerMask& mask, RaycastHit& hit,
+                 QueryTriggers triggers = QueryTriggers::UseDefault);
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {
+        return Raycast(origin, direction, maxDistance, LayerMask::Everything(), hit);
+    }
+    std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                       const LayerMask& mask = LayerMask::Everything(),
+                                       QueryTriggers triggers = QueryTriggers::UseDefault);
+
+    // Brings Bullet up to date with moved transforms and changed colliders (queries do it).
+    void SyncTransforms();
+    // Steps run so far (tests use it to reason about fixed steps).
+    int64_t StepCount() const;
+
+    // Called by colliders and bodies.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ColliderChanged(Collider& c);  // trigger flag switched
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    void BodyChanged(Rigidbody& b);     // kinematic, gravity, mass, damping switched
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace isles
