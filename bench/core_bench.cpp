@@ -81,6 +81,6 @@ void BM_RoutineResume(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDispatch)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -203,6 +203,8 @@ void Scene::RunUpdates(bool late) {
     // Starts only happen in step 2, so the list does not grow while we walk it.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
+        // Components live in separate allocations: fetch a few ahead while this one runs.
+        if (i + 8 < n && list[i + 8]) __builtin_prefetch(list[i + 8]);
         if (!c) continue;
         // enabledNotified is kept equal to "active and enabled" by Enable/Disable; reading it
         // instead of asking the object keeps the walk inside the component's own memory.
