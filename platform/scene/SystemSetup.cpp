@@ -1,6 +1,7 @@
 // The one place that knows every platform subsystem: each adds its install and registration
 // call here.
 #include "platform/core/ComponentRegistry.h"
+#include "platform/mesh/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
@@ -96,6 +97,7 @@ void RegisterPlatformComponents() {
     registry.Register<NavMeshSurface>();
     registry.Register<NavMeshAgent>();
     registry.Register<NavMeshObstacle>();
+    registry.Register<MeshRenderer>();
 }
 
 }  // namespace isles
