@@ -18,6 +18,9 @@ struct RunOptions {
     bool validate = false;
     double screenshotAt = 1.0;
     std::string screenshotFile;
+    double fps = 60;  // window: frame cap
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 }  // namespace isles

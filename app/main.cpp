@@ -35,6 +35,16 @@ int main(int argc, char** argv) {
     app.add_flag("--validate", opt.validate, "Only check the scene file (and the input script); exit 2 on problems");
     app.add_option("--screenshot-at", opt.screenshotAt, "Window: game seconds at which to take the screenshot");
     app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit");
+    app.add_option("--fps", opt.fps, "Window: frame cap")->check(CLI::Range(1.0, 1000.0))->capture_default_str();
+    std::string size;
+    app.add_option("--size", size, "Window: size in pixels, WIDTHxHEIGHT (default 540x960, portrait)")
+        ->check([](const std::string& s) {
+            int w = 0, h = 0;
+            char x = 0;
+            return std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0
+                       ? std::string()
+                       : std::string("expected WIDTHxHEIGHT, for example 960x540");
+        });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -45,6 +55,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         return code;
+    }
+    if (!size.empty()) {
+        char x = 0;
+        std::sscanf(size.c_str(), "%d%c%d", &opt.windowWidth, &x, &opt.windowHeight);
     }
     LogLevel level;
     Log::ParseLevel(opt.logLevel, level);

@@ -1,0 +1,79 @@
+#include "app/WindowRun.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/HeadlessRun.h"
+#include "platform/render/FrameClock.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/WindowClient.h"
+#include "platform/util/Log.h"
+
+namespace isles {
+
+namespace {
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    return 2;
+}
+
+// Renders at fixed 1/60 s steps as fast as it can until the game time is reached, so the same
+// scene, seed and input always give the same picture.
+int RunToScreenshot(const RunOptions& opt, WindowClient& client, SceneHost& host) {
+    const float dt = 1.0f / 60.0f;
+    while (client.PollEvents()) {
+        client.Step(dt);
+        Scene* scene = host.Current();
+        if (!scene) return Fail("scene load failed");
+        if (scene->GetTime().time + kTimeEpsilon >= opt.screenshotAt) {
+            if (!client.Capture().WritePng(opt.screenshotFile))
+                return std::fprintf(stderr, "cannot write the screenshot to %s\n", opt.screenshotFile.c_str()), 1;
+            std::printf("isles: screenshot at game time %.2f s written to %s\n", scene->GetTime().time,
+                        opt.screenshotFile.c_str());
+            return 0;
+        }
+        client.Present();
+    }
+    return Fail("the window was closed before the screenshot was taken");
+}
+
+int Play(const RunOptions& opt, WindowClient& client) {
+    FrameClock clock(opt.fps);
+    while (client.PollEvents()) {
+        client.Step(clock.Tick());
+        client.Present();
+        if (opt.seconds >= 0 && client.RunSeconds() >= opt.seconds) break;
+        clock.WaitForNextFrame();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunWindow(const RunOptions& opt) {
+    SceneList list;
+    if (std::filesystem::exists(opt.sceneList)) {
+        auto errors = list.Load(opt.sceneList);
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        if (!errors.empty()) return 2;
+    }
+    SceneHost host(list, opt.seed);
+    if (int rc = OpenScene(opt, host)) return rc;
+    InputScript script;
+    if (int rc = LoadInputScript(opt, script)) return rc;
+
+    GameWindow window;
+    GameWindow::Options wo;
+    wo.width = opt.windowWidth;
+    wo.height = opt.windowHeight;
+    std::string error;
+    if (!window.Open(wo, error)) return Fail(error);
+    const bool shot = !opt.screenshotFile.empty();
+    WindowClient::Options co;
+    co.pauseWhenUnfocused = !shot;
+    WindowClient client(window, host, opt.inputScript.empty() ? nullptr : &script, co);
+    return shot ? RunToScreenshot(opt, client, host) : Play(opt, client);
+}
+
+}  // namespace isles
