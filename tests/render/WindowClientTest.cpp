@@ -1,0 +1,208 @@
+// The window client end to end, offscreen: a small scene is drawn, pixels are read back where its
+// boxes and button must be, and clicks, taps, drags and keys travel from SDL events through the
+// input into the scene's widgets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "platform/render/WindowClient.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace isles;
+
+namespace {
+
+const std::string kFixture = ISLES_SOURCE_DIR "/tests/fixtures/render/HudScene.json";
+constexpr int kWidth = 540, kHeight = 960;
+
+// Ahead of SDL: no display is needed. A run that names another driver (x11 under Xvfb) keeps it.
+void UseOffscreenDriverUnlessTold() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+
+class WindowClientTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UseOffscreenDriverUnlessTold();
+        std::string error;
+        GameWindow::Options o;
+        o.width = kWidth;
+        o.height = kHeight;
+        ASSERT_TRUE(window.Open(o, error)) << error;
+        auto problems = host.Open(kFixture);
+        ASSERT_TRUE(problems.empty()) << problems.front();
+        WindowClient::Options co;
+        co.pauseWhenUnfocused = false;  // offscreen windows never hold the focus
+        client = std::make_unique<WindowClient>(window, host, nullptr, co);
+        Frame();
+    }
+    void TearDown() override { client.reset(); }
+
+    Scene& scene() { return *host.Current(); }
+    UiSystem& ui() { return *scene().Service<UiSystem>(); }
+    void Frame() {
+        client->PollEvents();
+        client->Step(1.0f / 60.0f);
+    }
+    Vec2 ScreenOf(Vec3 world) {
+        auto p = Camera::Main(scene())->WorldToScreenPoint(world, {kWidth, kHeight});
+        EXPECT_TRUE(p.has_value());
+        return p.value_or(Vec2{});
+    }
+    Vec2 CentreOf(const char* name) {
+        auto p = ui().ScreenCenter(*scene().FindByName(name)->GetComponent<UiRect>());
+        EXPECT_TRUE(p.has_value()) << name;
+        return p.value_or(Vec2{});
+    }
+    Button& PlayButton() { return *ui().FindButton("Play"); }
+
+    void PushMouse(Uint32 type, Vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(at.x);
+        e.button.y = static_cast<int>(at.y);
+        SDL_PushEvent(&e);
+    }
+    void PushFinger(Uint32 type, SDL_FingerID id, Vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = at.x / kWidth;
+        e.tfinger.y = at.y / kHeight;
+        SDL_PushEvent(&e);
+    }
+    void PushKey(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
+    GameWindow window;
+    SceneHost host{SceneList{}, 7};
+    std::unique_ptr<WindowClient> client;
+};
+
+testing::AssertionResult Near(Rgba8 p, int r, int g, int b) {
+    auto close = [](int a, int e) { return std::abs(a - e) <= 2; };
+    if (close(p.r, r) && close(p.g, g) && close(p.b, b)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixel (" << int(p.r) << ", " << int(p.g) << ", " << int(p.b)
+                                       << "), expected (" << r << ", " << g << ", " << b << ")";
+}
+
+Rgba8 PixelAt(const ScreenImage& img, Vec2 p) { return img.At(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+TEST_F(WindowClientTest, DrawsTheWorldThroughTheMainCameraAndTheHudOverIt) {
+    ScreenImage img = client->Capture();
+    ASSERT_EQ(img.Width(), kWidth);
+    ASSERT_EQ(img.Height(), kHeight);
+    // The red box is drawn flat, so its near face is exactly its colour.
+    EXPECT_TRUE(Near(PixelAt(img, ScreenOf({-2, 1, -1})), 255, 0, 0));
+    // The hidden magenta box in front of everything is not drawn: the ground shows there.
+    Rgba8 hidden = PixelAt(img, ScreenOf({0, 1, -4.5f}));
+    EXPECT_FALSE(hidden.r > 200 && hidden.b > 200 && hidden.g < 50);
+    // Sky where no object is, at the top left.
+    EXPECT_TRUE(Near(img.At(4, 4), 51, 77, 102));
+    // The screen-space button, off its label: its image colour (0.1, 0.4, 1).
+    Vec2 button = CentreOf("Play");
+    EXPECT_TRUE(Near(PixelAt(img, button + Vec2{-100, 0}), 26, 102, 255));
+    // The lit yellow box is shaded, not flat: darker than its colour, still yellow.
+    Rgba8 lit = PixelAt(img, ScreenOf({2.5f, 0.75f, 1}) + Vec2{0, 20});
+    EXPECT_LT(lit.r, 255);
+    EXPECT_GT(lit.r, 100);
+    EXPECT_LT(lit.b, 60);
+}
+
+TEST_F(WindowClientTest, ClicksAndTapsThroughTheEventsReachTheButtonUnderThem) {
+    int clicks = 0;
+    PlayButton().AddListener([&] { ++clicks; });
+    Vec2 at = CentreOf("Play");
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    PushMouse(SDL_MOUSEBUTTONUP, at);
+    Frame();
+    EXPECT_EQ(clicks, 1) << "mouse press and release in one frame";
+
+    PushFinger(SDL_FINGERDOWN, 11, at);
+    PushFinger(SDL_FINGERUP, 11, at);
+    Frame();
+    Frame();  // a tap shorter than a frame ends on the next one
+    EXPECT_EQ(clicks, 2) << "tap";
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, {5, 5});
+    PushMouse(SDL_MOUSEBUTTONUP, {5, 5});
+    Frame();
+    EXPECT_EQ(clicks, 2) << "a click beside the button";
+}
+
+TEST_F(WindowClientTest, DragsInsideTheStickAndMovementKeysMoveIt) {
+    auto* stick = scene().FindByName("Stick")->GetComponent<OnScreenJoystick>();
+    Vec2 c = CentreOf("Stick");
+    PushFinger(SDL_FINGERDOWN, 3, c);
+    Frame();
+    SDL_Event move{};
+    move.type = SDL_FINGERMOTION;
+    move.tfinger.fingerId = 3;
+    move.tfinger.x = (c.x + 200) / kWidth;  // far beyond the knob's reach to the right
+    move.tfinger.y = c.y / kHeight;
+    SDL_PushEvent(&move);
+    Frame();
+    EXPECT_NEAR(stick->Horizontal(), 1, 1e-4f);
+    EXPECT_NEAR(stick->Vertical(), 0, 1e-4f);
+    PushFinger(SDL_FINGERUP, 3, {c.x + 200, c.y});
+    Frame();
+    EXPECT_FALSE(stick->IsDragged());
+
+    PushKey(SDL_KEYDOWN, SDLK_UP);
+    Frame();
+    EXPECT_EQ(stick->Vertical(), 1);
+    EXPECT_TRUE(scene().GetInput().GetKey("up"));
+    PushKey(SDL_KEYUP, SDLK_UP);
+    Frame();
+    EXPECT_EQ(stick->Vertical(), 0);
+}
+
+TEST_F(WindowClientTest, PauseStopsTheGameAndTheResumingClickIsNotAClick) {
+    int clicks = 0;
+    PlayButton().AddListener([&] { ++clicks; });
+    double before = scene().GetTime().time;
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    Frame();
+    Frame();
+    EXPECT_TRUE(client->Paused());
+    EXPECT_DOUBLE_EQ(scene().GetTime().time, before);
+    // The overlay darkens the red box.
+    Rgba8 dimmed = PixelAt(client->Capture(), ScreenOf({-2, 1, -1}));
+    EXPECT_LT(dimmed.r, 200);
+
+    Vec2 at = CentreOf("Play");
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    PushMouse(SDL_MOUSEBUTTONUP, at);
+    Frame();
+    EXPECT_FALSE(client->Paused());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_GT(scene().GetTime().time, before);
+}
+
+// The executable's automated check: render at a game time into a PNG and exit.
+TEST(WindowScreenshot, TheCommandLineWritesThePictureOfTheScene) {
+    std::string out = ISLES_BINARY_DIR "/render-test-shot.png";
+    std::filesystem::remove(out);
+    std::string cmd = "SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} '" ISLES_BINARY_DIR "/isles' --scene '" + kFixture +
+                      "' --size 540x960 --screenshot-at 0.25 --screenshot '" + out + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(out.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    // The sky at the top left, as the client draws it.
+    EXPECT_TRUE(Near({px[(4 * w + 4) * 3], px[(4 * w + 4) * 3 + 1], px[(4 * w + 4) * 3 + 2], 255}, 51, 77, 102));
+    stbi_image_free(px);
+    std::filesystem::remove(out);
+}
+
+}  // namespace
