@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fstream>
+
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "platform/render/WindowClient.h"
 #include "platform/ui/Camera.h"
@@ -24,21 +27,23 @@ void UseOffscreenDriverUnlessTold() { setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
 class WindowClientTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Open(kFixture); }
+    void TearDown() override { client.reset(); }
+
+    void Open(const std::string& scenePath) {
         UseOffscreenDriverUnlessTold();
         std::string error;
         GameWindow::Options o;
         o.width = kWidth;
         o.height = kHeight;
         ASSERT_TRUE(window.Open(o, error)) << error;
-        auto problems = host.Open(kFixture);
+        auto problems = host.Open(scenePath);
         ASSERT_TRUE(problems.empty()) << problems.front();
         WindowClient::Options co;
         co.pauseWhenUnfocused = false;  // offscreen windows never hold the focus
         client = std::make_unique<WindowClient>(window, host, nullptr, co);
         Frame();
     }
-    void TearDown() override { client.reset(); }
 
     Scene& scene() { return *host.Current(); }
     UiSystem& ui() { return *scene().Service<UiSystem>(); }
@@ -185,6 +190,40 @@ TEST_F(WindowClientTest, PauseStopsTheGameAndTheResumingClickIsNotAClick) {
     EXPECT_FALSE(client->Paused());
     EXPECT_EQ(clicks, 0);
     EXPECT_GT(scene().GetTime().time, before);
+}
+
+// A sprite with a picture file shows the picture the right way up; one whose file is missing falls
+// back to its coloured tile. The scene and the picture are written next to each other for the test.
+class SpritePictureTest : public WindowClientTest {
+protected:
+    void SetUp() override {
+        std::filesystem::path dir = ISLES_BINARY_DIR "/sprite-test";
+        std::filesystem::create_directories(dir);
+        // 2 × 2: red on top, blue below.
+        const unsigned char px[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+        ASSERT_NE(stbi_write_png((dir / "flag.png").c_str(), 2, 2, 4, px, 8), 0);
+        std::ofstream(dir / "scene.json") << R"({
+          "sprites": [{"name": "Flag", "file": "flag.png"},
+                      {"name": "Lost", "file": "missing.png", "color": [0, 1, 0]}],
+          "objects": [{"name": "HUD", "components": [{"type": "Canvas", "referenceResolution": [540, 960]}],
+                       "children": [
+            {"name": "Flag", "components": [{"type": "UiRect", "size": [200, 200], "anchoredPosition": [0, 200]},
+                                            {"type": "Image", "sprite": "Flag"}]},
+            {"name": "Lost", "components": [{"type": "UiRect", "size": [200, 200], "anchoredPosition": [0, -200]},
+                                            {"type": "Image", "sprite": "Lost"}]}]}]})";
+        Open((dir / "scene.json").string());
+    }
+};
+
+TEST_F(SpritePictureTest, PicturesAreDrawnUprightAndMissingOnesAsTheirTile) {
+    ScreenImage img = client->Capture();
+    Vec2 flag = CentreOf("Flag");
+    EXPECT_TRUE(Near(PixelAt(img, flag + Vec2{0, -60}), 255, 0, 0));
+    EXPECT_TRUE(Near(PixelAt(img, flag + Vec2{0, 60}), 0, 0, 255));
+    // The tile's corner is rounded off, its middle (beside the glyph) is the sprite's colour.
+    Vec2 lost = CentreOf("Lost");
+    EXPECT_TRUE(Near(PixelAt(img, lost + Vec2{-80, 0}), 0, 255, 0));
+    EXPECT_FALSE(Near(PixelAt(img, lost + Vec2{-99, -99}), 0, 255, 0));
 }
 
 // The executable's automated check: render at a game time into a PNG and exit.
