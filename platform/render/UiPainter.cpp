@@ -147,7 +147,8 @@ void UiPainter::PaintSprite(const SpriteInfo& sprite, Color tint, const Image& i
     const std::string& label = sprite.glyph.empty() ? sprite.name.substr(0, 2) : sprite.glyph;
     Color ink = InkFor(tile);
     ink.a = tile.a;
-    float size = std::min(r.height * 0.55f, r.width * 0.9f / std::max<size_t>(1, label.size()) * 1.6f);
+    // A character is about 0.6 of the font size wide: the label fills at most 0.9 of the tile.
+    float size = std::min(r.height * 0.55f, r.width * 1.5f / static_cast<float>(std::max<size_t>(1, label.size())));
     PaintGlyph(label, ink, size, t);
 }
 
