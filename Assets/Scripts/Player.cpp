@@ -5,7 +5,9 @@
 
 #include "Awakening.h"
 #include "BarQTE.h"
+#include "DamageDealer.h"
 #include "GameUI.h"
+#include "ResourceGathering.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
@@ -264,8 +266,15 @@ void Player::RegisterQteButton() {
     });
 }
 
-// Until the target finder and the weapons land, the avatar has no tool to forward to.
-bool Player::IsGathering() const { return false; }
-void Player::ForwardSwing(bool) {}
+bool Player::IsGathering() const { return resourceGathering_ && resourceGathering_->gathering(); }
+
+// The target finder shows at most one tool, and hidden tools are skipped, so this reaches the
+// weapon in hand; with no tool shown there is nothing to forward to.
+void Player::ForwardSwing(bool start) {
+    DamageDealer* weapon = GetComponentInChildren<DamageDealer>();
+    if (!weapon) return;
+    if (start) weapon->StartDealDamage();
+    else weapon->EndDealDamage();
+}
 
 ISLES_REGISTER_COMPONENT(Player)

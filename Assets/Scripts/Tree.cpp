@@ -1,0 +1,5 @@
+#include "Tree.h"
+
+#include "platform/core/ComponentRegistry.h"
+
+ISLES_REGISTER_COMPONENT(Tree)
