@@ -9,6 +9,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
 #include "platform/input/Input.h"
+#include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/Collider.h"
 #include "platform/routines/RoutineRunner.h"
 #include "platform/tween/TweenManager.h"
@@ -62,6 +63,7 @@ void DestructibleObject::Reflect(isles::Archive& ar) {
 void DestructibleObject::Start() {
     if (PlayerManager::instance && PlayerManager::instance->player)
         player_ = &PlayerManager::instance->player->transform();
+    obstacle_ = GetComponent<isles::NavMeshObstacle>();
     animator_ = GetComponent<isles::Animator>();
     currentHealth_ = maxHealth;
     UpdateObjectState();
@@ -131,6 +133,7 @@ int DestructibleObject::StateIndex() const {
 }
 
 void DestructibleObject::UpdateObjectState() {
+    if (obstacle_) obstacle_->SetEnabled(currentHealth_ != 0);
     int shown = StateIndex();
     for (int i = 0; i < static_cast<int>(objectStates.size()); ++i)
         if (objectStates[i]) objectStates[i]->SetActive(i == shown);

@@ -16,6 +16,7 @@
 namespace isles {
 class Animator;
 class Collider;
+class NavMeshObstacle;
 }  // namespace isles
 
 class DestructibleObject : public isles::Behaviour {
@@ -67,6 +68,7 @@ public:
 
 private:
     isles::Ref<isles::Animator> animator_;
+    isles::Ref<isles::NavMeshObstacle> obstacle_;
     float currentHealth_ = 0;
     std::optional<std::string> requiredTag_;
     isles::Ref<isles::Transform> player_;

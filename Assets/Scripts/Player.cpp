@@ -24,6 +24,7 @@
 using namespace isles;
 
 void Player::Reflect(Archive& ar) {
+    Field(ar, "resourceGathering", resourceGathering_, kState);
     Field(ar, "player", player);
     Field(ar, "movement", movement_, kState);
     Field(ar, "awakening", awakening_, kState);
@@ -254,6 +255,7 @@ void Player::FindParts() {
     joystick_ = FindObjectOfType<OnScreenJoystick>(scene());
     animator_ = GetComponent<Animator>();
     awakening_ = GetComponent<Awakening>();
+    resourceGathering_ = GetComponent<ResourceGathering>();
     if (!awakening_) Log::Error(Format("Player on {0}: no Awakening on the object; no quick-time event can start", gameObject().name));
 }
 

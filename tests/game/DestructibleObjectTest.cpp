@@ -50,9 +50,13 @@ TEST(DestructibleObject, KillingHitPaysAndLeavesTheTargetLayerThenHitsAreIgnored
     EXPECT_EQ(node.gameObject().layer, kDestructible);
     EXPECT_EQ(node.requiredTag(), "Axe");
 
+    auto* obstacle = node.GetComponent<NavMeshObstacle>();
+    EXPECT_TRUE(obstacle->enabled());
     node.TakeDamage(12);
+    EXPECT_TRUE(obstacle->enabled());
     node.TakeDamage(18);
     EXPECT_EQ(node.currentHealth(), 0);
+    EXPECT_FALSE(obstacle->enabled());
     EXPECT_EQ(node.activeResources().size(), 10u);  // five per hit, the killing hit included
     w.scene.Tick(0.1f);
     EXPECT_EQ(node.gameObject().layer, 0);
@@ -76,6 +80,7 @@ TEST(DestructibleObject, RegrowsRegenerationDelayAfterTheLastHitWithTheBounce) {
     w.Run(0.1f);
     EXPECT_EQ(node.currentHealth(), 30);
     EXPECT_EQ(ShownState(node), 2);
+    EXPECT_TRUE(node.GetComponent<NavMeshObstacle>()->enabled());
     EXPECT_EQ(animator->CurrentStateName(), "SizeUp");
     w.scene.Tick(0.1f);
     EXPECT_EQ(node.gameObject().layer, kDestructible);

@@ -9,6 +9,7 @@
 #include "PlayerManager.h"
 #include "ResourceSystem.h"
 #include "platform/animation/Animator.h"
+#include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Scene.h"
 
@@ -54,13 +55,14 @@ struct GatheringWorld {
         return t;
     }
 
-    // A node with `states` looks named State0 …, a solid 1×1×1 box and the bounce animation.
+    // A node with `states` looks named State0 …, a solid 1×1×1 box, an obstacle and the bounce.
     DestructibleObject& Node(DestructibleType type, isles::Vec3 at, float maxHealth = 30, int states = 4) {
         isles::GameObject& go = scene.CreateObject(std::string(isles::EnumName(type)));
         go.layer = kDestructible;
         go.transform().SetPosition(at);
         go.AddComponent<isles::BoxCollider>();
         go.AddComponent<isles::Animator>().SetController(BounceController());
+        go.AddComponent<isles::NavMeshObstacle>();
         auto& node = go.AddComponent<DestructibleObject>();
         node.type = type;
         node.maxHealth = maxHealth;
