@@ -43,9 +43,11 @@ void QuestUI::Reflect(Archive& ar) {
     Field(ar, "questManager", questManager, kState);
 }
 
+// Listeners hold a handle, so a button that outlives this menu does nothing.
 void QuestUI::Start() {
-    if (open) open->AddListener([this] { OpenQuestMenu(); });
-    if (close) close->AddListener([this] { CloseQuestMenu(); });
+    isles::Ref<QuestUI> self = this;
+    if (open) open->AddListener([self] { if (self) self->OpenQuestMenu(); });
+    if (close) close->AddListener([self] { if (self) self->CloseQuestMenu(); });
 }
 
 // A tween still running from the other button is stopped first, so a quick reopen is not hidden
@@ -91,7 +93,9 @@ void QuestUI::CreateQuestUI(std::shared_ptr<SideQuest> quest) {
     if (auto* bar = Part<isles::Slider>(*panel, "ProgressBar"))
         bar->SetMaxValue(static_cast<float>(quest->targetAmount));
     if (auto* claim = Part<isles::Button>(*panel, "Button_Claim"))
-        claim->AddListener([this, quest] { CompleteQuest(quest); });
+        claim->AddListener([self = isles::Ref<QuestUI>(this), quest] {
+            if (self) self->CompleteQuest(quest);
+        });
     else
         isles::Log::Error(isles::Format("QuestUI on {0}: the panel template has no \"Button_Claim\" button.",
                                         gameObject().name));
