@@ -22,24 +22,34 @@ constexpr int kEnemyLayer = 10;
 constexpr int kPlayerLayer = 11;
 constexpr int kDebrisLayer = 12;
 
+inline void NameLayers(isles::Scene& scene) {
+    scene.SetLayerName(kEnemyLayer, "Enemy");
+    scene.SetLayerName(kPlayerLayer, "Player");
+    scene.SetLayerName(kDebrisLayer, "Debris");
+}
+
+inline Player& AddPlayer(isles::Scene& scene, isles::Vec3 at) {
+    isles::GameObject& go = scene.CreateObject("Player");
+    go.tag = "Player";
+    go.layer = kPlayerLayer;
+    go.transform().SetPosition(at);
+    go.AddComponent<isles::BoxCollider>().SetSize({1, 2, 1});
+    auto& player = go.AddComponent<Player>();
+    go.AddComponent<Awakening>();
+    player.health = 100;
+    scene.CreateObject("Holder").AddComponent<PlayerManager>().player = &go;
+    return player;
+}
+
 struct CombatRig {
     isles::Scene scene{7};
     isles::GameObject* playerGo = nullptr;
     Player* player = nullptr;
 
     explicit CombatRig(isles::Vec3 playerAt = {0, 1, 0}) {
-        scene.SetLayerName(kEnemyLayer, "Enemy");
-        scene.SetLayerName(kPlayerLayer, "Player");
-        scene.SetLayerName(kDebrisLayer, "Debris");
-        playerGo = &scene.CreateObject("Player");
-        playerGo->tag = "Player";
-        playerGo->layer = kPlayerLayer;
-        playerGo->transform().SetPosition(playerAt);
-        playerGo->AddComponent<isles::BoxCollider>().SetSize({1, 2, 1});
-        player = &playerGo->AddComponent<Player>();
-        playerGo->AddComponent<Awakening>();
-        player->health = 100;
-        scene.CreateObject("Holder").AddComponent<PlayerManager>().player = playerGo;
+        NameLayers(scene);
+        player = &AddPlayer(scene, playerAt);
+        playerGo = &player->gameObject();
     }
 
     isles::GameObject& Box(std::string name, isles::Vec3 at, std::string tag = "Untagged",

@@ -1,0 +1,31 @@
+#include "EnemyManager.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneContext.h"
+
+using namespace isles;
+
+ISLES_REGISTER_COMPONENT(EnemyManager)
+
+Ref<EnemyManager> EnemyManager::Instance;
+
+void EnemyManager::Reflect(Archive& ar) {
+    Field(ar, "enemyEntries", enemyEntries);
+    Field(ar, "enemyPrefabLookUp", enemyPrefabLookUp, kState);
+}
+
+void EnemyManager::Awake() {
+    EnemyManager* current = Instance.Get();
+    if (current && current != this && !current->IsDestroying()) {
+        scene().Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    enemyPrefabLookUp.clear();
+    for (const EnemyEntries& entry : enemyEntries) enemyPrefabLookUp.try_emplace(entry.enemyType, entry.enemeyPrefab);
+}
+
+GameObject* EnemyManager::GetEnemyPrefab(EnemyType enemyType) const {
+    auto it = enemyPrefabLookUp.find(enemyType);
+    return it != enemyPrefabLookUp.end() ? it->second.Get() : nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The enemy registry: one per scene, mapping each enemy kind to the template its enemies are
+// made from (the first entry for a kind wins). A second registry removes its own object when it
+// is created. Spawn points find it by a scene search.
+#include <map>
+#include <vector>
+
+#include "DependencyClasses.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+class EnemyManager : public isles::Behaviour {
+    ISLES_COMPONENT(EnemyManager)
+public:
+    // The first live registry; a registry whose object is gone counts as absent.
+    static isles::Ref<EnemyManager> Instance;
+
+    std::vector<EnemyEntries> enemyEntries;
+
+    void Reflect(isles::Archive& ar) override;
+    void Awake() override;
+
+    // The template for that kind, or null when the kind is not registered.
+    isles::GameObject* GetEnemyPrefab(EnemyType enemyType) const;
+
+private:
+    std::map<EnemyType, isles::Ref<isles::GameObject>> enemyPrefabLookUp;
+};
