@@ -1,11 +1,8 @@
 #pragma once
-// An enemy character: by its attack style and its distance to the player it stands, walks up,
-// fights at close range or throws from afar, facing the player while it fights; it feeds one
-// animation value to its Animator, keeps an immediate and a trailing health bar, and on death
-// leaves its effect, reports the kill to the quests and pays its reward with a floating token.
-// Spawn points set `rewardType` and `requiredLevel` before its first frame. Needs on its object:
-// an Animator and a NavMeshAgent (a ProjectileManager for throwers); in the scene: PlayerManager
-// and ResourceSystem.
+// An enemy: by its attack style and distance to the player it stands, walks up, fights or
+// throws; it feeds one animation value to its Animator, keeps two health bars, and on death leaves
+// its effect, reports the kill and pays its reward. Needs an Animator and a NavMeshAgent on its
+// object (a ProjectileManager to throw); PlayerManager and ResourceSystem in the scene.
 #include <string>
 
 #include "DependencyClasses.h"

@@ -1,9 +1,8 @@
 #pragma once
-// The throw controller of a rock-throwing enemy: shows a rock in its hand while the throw winds
-// up, and at the release marks where the player stands, draws the ballistic arc that lands there
-// after `PointerHight` seconds and launches a physical rock along it. Needs an Enemy on its object
-// (for the damage) and the player holder in the scene; the clips call PickUpProjectile and
-// UpdateProjectile.
+// The throw controller of a rock-throwing enemy: shows the rock in its hand while the throw winds
+// up (PickUpProjectile); at the release (UpdateProjectile) marks where the player stands, draws the
+// arc that lands there after `PointerHight` seconds and launches a rock along it. Needs an Enemy on
+// its object (for the damage) and the player holder in the scene.
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/util/Math.h"
