@@ -1,11 +1,13 @@
 #pragma once
 // Turns the window's SDL events into the scene's Input: keys, the mouse as the primary pointer
 // and fingers as touches, in screen pixels from the top-left corner. Events arrive between
-// frames; Deliver hands the frame's state to the scene, FrameDone ages the touches.
+// frames; Deliver hands the frame's touches to the scene, FrameDone ages them.
 //
-// A finger that goes down and up between two frames still shows as Began in one frame and as
-// Ended in the next, so a quick tap is never lost. Mouse events SDL makes up from touches are
-// ignored (the finger already counts).
+// A frame sees at most one press or release of the mouse button and of each finger: whatever
+// the pointer or that finger did after it waits for the next frame. So a press lands where it
+// happened even when the drag that followed came in the same frame, and a tap shorter than a
+// frame shows as Began in one frame and Ended in the next. Mouse events SDL makes up from
+// touches are ignored (the finger already counts).
 #include <cstdint>
 #include <set>
 #include <string>
@@ -23,9 +25,9 @@ public:
     void Handle(const SDL_Event& e, Input& in, Vec2 windowSize);
     // Before the frame runs: the touches of this frame.
     void Deliver(Input& in);
-    // After the frame ran.
-    void FrameDone();
-    // Lets go of every key, the button and all fingers (the window lost focus or the game paused).
+    // After the frame ran: touches age, and the events held back for this frame are applied.
+    void FrameDone(Input& in, Vec2 windowSize);
+    // Lets go of every key, the button and all fingers (the game paused).
     void ReleaseAll(Input& in);
     // A new scene brings a new, empty Input: the keys still held are pressed into it.
     void Adopt(Input& in);
@@ -34,13 +36,18 @@ private:
     struct Finger {
         int64_t sdlId;
         Touch touch;
-        bool endNextFrame = false;
+        bool beganThisFrame = true;
     };
+    void HandleKey(const SDL_Event& e, Input& in);
+    void HandleMouse(const SDL_Event& e, Input& in);
+    void HandleFinger(const SDL_Event& e, Vec2 windowSize);
     Finger* FindFinger(int64_t sdlId);
     int FreeFingerId() const;
 
     std::set<std::string> held_;
     std::vector<Finger> fingers_;
+    std::vector<SDL_Event> later_;
+    bool buttonChangedThisFrame_ = false;
 };
 
 }  // namespace isles

@@ -144,7 +144,9 @@ void UiPainter::PaintSprite(const SpriteInfo& sprite, Color tint, const Image& i
     Color tile = Times(sprite.color, tint);
     if (image.fillAmount() >= 1) Fill(RoundedRectOutline(r, 0.2f * std::min(r.width, r.height)), tile, t);
     else FillPart(image, r, tile, t, 0);
-    const std::string& label = sprite.glyph.empty() ? sprite.name.substr(0, 2) : sprite.glyph;
+    // Backgrounds and bars name no glyph: they are plain tiles.
+    const std::string& label = sprite.glyph;
+    if (label.empty()) return;
     Color ink = InkFor(tile);
     ink.a = tile.a;
     // A character is about 0.6 of the font size wide: the label fills at most 0.9 of the tile.

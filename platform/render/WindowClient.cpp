@@ -79,7 +79,7 @@ void WindowClient::Step(float dt) {
         if (script_) script_->Apply(*scene, runSeconds_);
         host_.Tick(dt);
         runSeconds_ += dt;
-        events_.FrameDone();
+        if (Scene* now = host_.Current()) events_.FrameDone(now->GetInput(), size);
     }
     Draw(dt);
     if (screenshotAsked_) {

@@ -126,21 +126,26 @@ TEST_F(WindowClientTest, ClicksAndTapsThroughTheEventsReachTheButtonUnderThem) {
     PlayButton().AddListener([&] { ++clicks; });
     Vec2 at = CentreOf("Play");
 
+    // Presses and releases quicker than a frame: each release lands on the next frame.
     PushMouse(SDL_MOUSEBUTTONDOWN, at);
     PushMouse(SDL_MOUSEBUTTONUP, at);
     Frame();
-    EXPECT_EQ(clicks, 1) << "mouse press and release in one frame";
+    EXPECT_EQ(clicks, 0) << "pressed, not yet released";
+    Frame();
+    EXPECT_EQ(clicks, 1) << "mouse click";
 
     PushFinger(SDL_FINGERDOWN, 11, at);
     PushFinger(SDL_FINGERUP, 11, at);
     Frame();
-    Frame();  // a tap shorter than a frame ends on the next one
+    Frame();
     EXPECT_EQ(clicks, 2) << "tap";
 
-    PushMouse(SDL_MOUSEBUTTONDOWN, {5, 5});
+    // Pressed on the button, dragged off it and let go there in one frame: no click.
+    PushMouse(SDL_MOUSEBUTTONDOWN, at);
     PushMouse(SDL_MOUSEBUTTONUP, {5, 5});
     Frame();
-    EXPECT_EQ(clicks, 2) << "a click beside the button";
+    Frame();
+    EXPECT_EQ(clicks, 2) << "released beside the button";
 }
 
 TEST_F(WindowClientTest, DragsInsideTheStickAndMovementKeysMoveIt) {
@@ -220,10 +225,39 @@ TEST_F(SpritePictureTest, PicturesAreDrawnUprightAndMissingOnesAsTheirTile) {
     Vec2 flag = CentreOf("Flag");
     EXPECT_TRUE(Near(PixelAt(img, flag + Vec2{0, -60}), 255, 0, 0));
     EXPECT_TRUE(Near(PixelAt(img, flag + Vec2{0, 60}), 0, 0, 255));
-    // The tile's corner is rounded off, its middle (beside the glyph) is the sprite's colour.
+    // The tile's corner is rounded off, its middle is the sprite's colour.
     Vec2 lost = CentreOf("Lost");
     EXPECT_TRUE(Near(PixelAt(img, lost + Vec2{-80, 0}), 0, 255, 0));
     EXPECT_FALSE(Near(PixelAt(img, lost + Vec2{-99, -99}), 0, 255, 0));
+}
+
+// The real gathering scene: a finger dragged up inside its stick walks the player forward (+z),
+// and the camera keeps it in view.
+class GatheringWindowTest : public WindowClientTest {
+protected:
+    void SetUp() override { Open(ISLES_SOURCE_DIR "/Assets/Scenes/Gathering.json"); }
+};
+
+TEST_F(GatheringWindowTest, DraggingTheStickWalksThePlayer) {
+    Transform& player = scene().FindByName("Player")->transform();
+    Vec3 start = player.position();
+    Vec2 c = CentreOf("Joystick");
+    PushFinger(SDL_FINGERDOWN, 1, c);
+    SDL_Event move{};
+    move.type = SDL_FINGERMOTION;
+    move.tfinger.fingerId = 1;
+    move.tfinger.x = c.x / kWidth;
+    move.tfinger.y = (c.y - 150) / kHeight;  // up on the screen
+    SDL_PushEvent(&move);
+    for (int i = 0; i < 30; ++i) Frame();
+    Vec3 moved = player.position();
+    EXPECT_GT(moved.z - start.z, 0.5f);
+    EXPECT_NEAR(moved.x, start.x, 0.05f);
+    Vec2 onScreen = ScreenOf(moved);
+    EXPECT_GT(onScreen.x, 0);
+    EXPECT_LT(onScreen.x, kWidth);
+    EXPECT_GT(onScreen.y, 0);
+    EXPECT_LT(onScreen.y, kHeight);
 }
 
 // The executable's automated check: render at a game time into a PNG and exit.
