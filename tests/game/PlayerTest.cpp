@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "PlayerRig.h"
+#include "Enemy.h"
+#include "ResourceGathering.h"
 #include "platform/animation/Animator.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/LayerMask.h"
 
 using namespace isles;
 using game_test::PlayerRig;
@@ -152,6 +156,30 @@ TEST(PlayerAnimation, TheValueIsWrittenTenTimesASecondIdleOrWalking) {
     EXPECT_EQ(animator.GetFloat("Player"), 1);
     rig.Run(0.05f, 0.05f);
     EXPECT_EQ(animator.GetFloat("Player"), 0);
+}
+
+TEST(PlayerAnimation, TheSwingValueWinsWhileATargetIsInSightEvenWhenWalking) {
+    PlayerRig rig;
+    Animator& animator = rig.playerGo->AddComponent<Animator>();
+    AnimatorController controller;
+    controller.parameters.push_back({"Player", AnimParameterType::Float, 0});
+    animator.SetController(controller);
+    ResourceGathering& finder = rig.playerGo->AddComponent<ResourceGathering>();
+    finder.viewRadius = 10;
+    finder.viewAngle = 90;
+    finder.targetMask = LayerMask::Layer(10);
+    GameObject& enemy = rig.scene.CreateObject("Enemy");
+    enemy.layer = 10;
+    enemy.transform().SetPosition({0, 0, 6});
+    enemy.AddComponent<BoxCollider>();
+    enemy.AddComponent<Enemy>();
+    rig.stick->SetAxes(0, 1);
+    rig.Run(0.375f);
+    ASSERT_TRUE(finder.gathering());
+    EXPECT_EQ(animator.GetFloat("Player"), 2);
+    enemy.SetActive(false);
+    rig.Run(0.25f);
+    EXPECT_EQ(animator.GetFloat("Player"), 1);
 }
 
 struct UpgradeCase {
