@@ -197,6 +197,35 @@ TEST_F(WindowClientTest, PauseStopsTheGameAndTheResumingClickIsNotAClick) {
     EXPECT_GT(scene().GetTime().time, before);
 }
 
+TEST_F(WindowClientTest, LosingTheFocusOrMinimisingPauses) {
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        client = std::make_unique<WindowClient>(window, host, nullptr, WindowClient::Options{true});
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+        Frame();
+        EXPECT_TRUE(client->Paused()) << int(event);
+    }
+}
+
+TEST_F(WindowClientTest, F12WritesAScreenshotIntoTheWorkingFolder) {
+    std::filesystem::path dir = ISLES_BINARY_DIR "/f12-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    PushKey(SDL_KEYDOWN, SDLK_F12);
+    Frame();
+    std::filesystem::current_path(was);
+    std::vector<std::filesystem::path> shots;
+    for (auto& f : std::filesystem::directory_iterator(dir)) shots.push_back(f.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].extension(), ".png");
+    EXPECT_EQ(shots[0].filename().string().rfind("isles-", 0), 0u);
+    std::filesystem::remove_all(dir);
+}
+
 // A sprite with a picture file shows the picture the right way up; one whose file is missing falls
 // back to its coloured tile. The scene and the picture are written next to each other for the test.
 class SpritePictureTest : public WindowClientTest {
