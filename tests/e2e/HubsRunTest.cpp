@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/util/Log.h"
 #include "platform/util/NumberFormat.h"
 
@@ -140,8 +141,9 @@ TEST(HubsRun, UpgradeExchangeAndInfoMenuFromTheInputScript) {
     EXPECT_EQ(problems, 0);
 }
 
-// The scene list of the game: the title loads the game in the background, and the game's home
-// button goes back to the title one second later, which loads the game again.
+// The scene list of the game: the title loads the game in the background; in the game the info
+// menu shows what a resource button selects, and the home button goes back to the title one
+// second later, which loads the game again.
 TEST(HubsRun, TitleToGameAndBackThroughTheSceneList) {
     SceneList list;
     ASSERT_TRUE(list.Load(kScenes + "SceneList.json").empty());
@@ -161,8 +163,16 @@ TEST(HubsRun, TitleToGameAndBackThroughTheSceneList) {
         EXPECT_TRUE(log.ContainsSubstring("'one' is not a build index"));
     }
     ASSERT_TRUE(untilIndex(1));
-    EXPECT_NE(host.Current()->FindByName("AxeHub"), nullptr);
-    ASSERT_TRUE(host.Current()->FindByName("Button_Home")->GetComponent<Button>()->Click());
+    Scene& game = *host.Current();
+    for (const char* name : {"AxeHub", "PlayerHub", "PlankForge"}) EXPECT_NE(game.FindByName(name), nullptr) << name;
+    auto* ui = game.Service<UiSystem>();
+    for (int i = 0; i < 2; ++i) host.Tick(1.0f / 60);  // the rows are made on the first frame
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_Info"));
+    ASSERT_TRUE(ui->ClickButtonNamed("Stone UI"));
+    EXPECT_EQ(game.FindByName("SelectedIcon")->GetComponent<Image>()->sprite, "Stone");
+    EXPECT_EQ(game.FindByName("SelectedAmount")->GetComponent<TextLabel>()->text, "0");
+
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_Home"));
     for (int i = 0; i < 55; ++i) host.Tick(1.0f / 60);
     EXPECT_EQ(index(), 1);
     for (int i = 0; i < 6; ++i) host.Tick(1.0f / 60);
