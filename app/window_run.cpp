@@ -65,6 +65,7 @@ int RunWindow(const RunOptions& opt) {
 
     GameWindow window;
     GameWindow::Options wo;
+    wo.title = "Isles";
     wo.width = opt.windowWidth;
     wo.height = opt.windowHeight;
     std::string error;
@@ -72,6 +73,7 @@ int RunWindow(const RunOptions& opt) {
     const bool shot = !opt.screenshotFile.empty();
     WindowClient::Options co;
     co.pauseWhenUnfocused = !shot;
+    co.screenshotPrefix = "isles";
     WindowClient client(window, host, opt.inputScript.empty() ? nullptr : &script, co);
     return shot ? RunToScreenshot(opt, client, host) : Play(opt, client);
 }

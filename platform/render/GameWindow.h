@@ -12,7 +12,7 @@ namespace isles {
 class GameWindow {
 public:
     struct Options {
-        std::string title = "Isles";
+        std::string title;
         int width = 540;
         int height = 960;
         bool vsync = false;  // the client caps its frame rate itself

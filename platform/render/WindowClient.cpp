@@ -109,11 +109,12 @@ ScreenImage WindowClient::Capture() const {
 }
 
 void WindowClient::WriteScreenshot() const {
-    char name[64];
+    char stamp[32];
     std::time_t now = std::time(nullptr);
-    std::strftime(name, sizeof name, "isles-%Y%m%d-%H%M%S.png", std::localtime(&now));
-    if (Capture().WritePng(name)) Log::Info(std::string("screenshot written to ") + name);
-    else Log::Error(std::string("cannot write the screenshot ") + name);
+    std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S.png", std::localtime(&now));
+    std::string name = options_.screenshotPrefix + stamp;
+    if (Capture().WritePng(name)) Log::Info("screenshot written to " + name);
+    else Log::Error("cannot write the screenshot " + name);
 }
 
 }  // namespace isles

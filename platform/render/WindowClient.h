@@ -26,6 +26,7 @@ class WindowClient {
 public:
     struct Options {
         bool pauseWhenUnfocused = true;  // off for automated runs, which never get the focus
+        std::string screenshotPrefix = "screenshot";  // F12 writes PREFIX-DATE-TIME.png
     };
 
     WindowClient(GameWindow& window, SceneHost& host, InputScript* script, Options options);

@@ -222,7 +222,7 @@ TEST_F(WindowClientTest, F12WritesAScreenshotIntoTheWorkingFolder) {
     for (auto& f : std::filesystem::directory_iterator(dir)) shots.push_back(f.path());
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].extension(), ".png");
-    EXPECT_EQ(shots[0].filename().string().rfind("isles-", 0), 0u);
+    EXPECT_EQ(shots[0].filename().string().rfind("screenshot-", 0), 0u);
     std::filesystem::remove_all(dir);
 }
 
