@@ -20,6 +20,7 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LineRenderer.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "platform/ui/OpacityGroup.h"
@@ -88,6 +89,7 @@ void RegisterPlatformComponents() {
     registry.Register<Camera>();
     registry.Register<OnScreenJoystick>();
     registry.Register<LineRenderer>();
+    registry.Register<LayoutGroup>();
     registry.Register<Animator>();
     registry.Register<BoxCollider>();
     registry.Register<SphereCollider>();
