@@ -42,6 +42,7 @@ int RunHeadless(const RunOptions& opt) {
     for (auto& e : listErrors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!listErrors.empty()) return 2;
     SceneHost host(list, opt.seed);
+    host.SetDeterministicLoads(true);
     if (int rc = OpenScene(opt, host)) return rc;
     InputScript script;
     if (int rc = LoadInputScript(opt, script)) return rc;

@@ -3,7 +3,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/scene/SceneDump.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/ui/Button.h"
 #include "platform/util/Log.h"
 
 namespace isles {
@@ -79,6 +81,18 @@ void InputScript::Apply(Scene& scene, double runSeconds) {
     while (next_ < events_.size() && events_[next_].t <= runSeconds + 1e-9) Run(scene, events_[next_++].action);
 }
 
+// A button named by its object's name, or by the end of its path ("Panel/Button_Claim"):
+// the first live, shown one in creation order.
+static Button* FindButtonByPath(Scene& scene, const std::string& path) {
+    for (Button* b : FindObjectsOfType<Button>(scene)) {
+        std::string own = ObjectPath(b->gameObject());
+        if (own == path || (own.size() > path.size() && own.compare(own.size() - path.size(), path.size(), path) == 0 &&
+                            own[own.size() - path.size() - 1] == '/'))
+            return b;
+    }
+    return nullptr;
+}
+
 void InputScript::Run(Scene& scene, const json& a) {
     Input& in = scene.GetInput();
     if (a.contains("joystick")) {
@@ -113,7 +127,8 @@ void InputScript::Run(Scene& scene, const json& a) {
     if (a.contains("click")) {
         std::string name = a["click"].get<std::string>();
         auto* ui = scene.Service<UiSystem>();
-        if (!ui || !ui->ClickButtonNamed(name)) Log::Warning("input script: no button '" + name + "' to click");
+        Button* button = ui ? FindButtonByPath(scene, name) : nullptr;
+        if (!button || !ui->ClickButton(*button)) Log::Warning("input script: no button '" + name + "' to click");
     }
     if (a.contains("log")) Log::Info(a["log"].get<std::string>());
 }

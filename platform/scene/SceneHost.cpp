@@ -64,6 +64,7 @@ void SceneHost::LoadSceneInBackground(int buildIndex) {
     }
     pendingIndex_ = buildIndex;
     pendingBackground_ = true;
+    pendingFrames_ = 0;
     parsing_ = std::async(std::launch::async, [file] {
         auto p = ParseFile(file);
         return Parsed{std::move(p.doc), std::move(p.errors)};
@@ -88,7 +89,9 @@ void SceneHost::FinishPending() {
     std::string file = list_.FileOf(pendingIndex_);
     Parsed parsed;
     if (pendingBackground_) {
-        if (parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        ++pendingFrames_;
+        if (deterministic_ && pendingFrames_ < 2) return;
+        if (!deterministic_ && parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         parsed = parsing_.get();
     } else {
         auto p = ParseFile(file);

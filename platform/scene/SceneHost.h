@@ -33,6 +33,10 @@ public:
     bool IsLoading() const override { return pendingIndex_ >= 0; }
     float LoadProgress() const override;
     const std::vector<std::string>& LastErrors() const { return lastErrors_; }
+    // Headless runs must repeat exactly: a background load then finishes at the end of the frame
+    // after the one that asked for it, however long the parse takes, instead of whenever the
+    // worker is done.
+    void SetDeterministicLoads(bool on) { deterministic_ = on; }
     const SceneList& List() const { return list_; }
 
 private:
@@ -48,6 +52,8 @@ private:
     std::unique_ptr<Scene> current_;
     int pendingIndex_ = -1;
     bool pendingBackground_ = false;
+    bool deterministic_ = false;
+    int pendingFrames_ = 0;  // frames finished since the load was asked for
     std::future<Parsed> parsing_;
     std::vector<std::string> lastErrors_;
 };

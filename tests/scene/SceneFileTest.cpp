@@ -182,7 +182,9 @@ TEST_F(SceneFiles, InputScriptDrivesTheJoystickAndClicksNamedButtons) {
     FindObjectOfType<Button>(scene)->AddListener([&] { ++clicks; });
     InputScript script;
     ASSERT_TRUE(script.Load(json::parse(R"({"events": [{"t": 0, "joystick": [0.5, -1]},
-                                                       {"t": 0.1, "click": "Button_Claim"}]})"), "in").empty());
+                                                       {"t": 0.1, "click": "Button_Claim"},
+                                                       {"t": 0.2, "click": "Canvas/Button_Claim"},
+                                                       {"t": 0.2, "click": "anvas/Button_Claim"}]})"), "in").empty());
     for (int f = 0; f < 3; ++f) {
         script.Apply(scene, f * 0.1);
         scene.Tick(0.1f);
@@ -190,5 +192,5 @@ TEST_F(SceneFiles, InputScriptDrivesTheJoystickAndClicksNamedButtons) {
     auto* stick = FindObjectOfType<OnScreenJoystick>(scene);
     EXPECT_FLOAT_EQ(stick->Horizontal(), 0.5f);
     EXPECT_FLOAT_EQ(stick->Vertical(), -1.0f);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2) << "by name and by the end of its path; a partial name matches nothing";
 }

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene/SceneHost.h"
+
+using namespace isles;
+
+namespace {
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() / ("isles-host-" + name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+SceneList TwoScenes() {
+    WriteFile("a.json", R"({"objects": [{"name": "A"}]})");
+    WriteFile("b.json", R"({"objects": [{"name": "B"}]})");
+    SceneList list;
+    EXPECT_TRUE(list.Load(WriteFile("list.json", R"({"scenes": ["isles-host-a.json", "isles-host-b.json"]})")).empty());
+    return list;
+}
+
+}  // namespace
+
+TEST(SceneHost, DeterministicBackgroundLoadSwapsAfterTheNextFrameAndOnlyOnce) {
+    SceneHost host(TwoScenes(), 1);
+    host.SetDeterministicLoads(true);
+    ASSERT_TRUE(host.OpenIndex(0).empty());
+    host.LoadSceneInBackground(1);
+    host.LoadSceneInBackground(0);  // a second request while loading is ignored
+    EXPECT_TRUE(host.IsLoading());
+    host.Tick(0.1f);
+    EXPECT_NE(host.Current()->FindByName("A"), nullptr) << "the current scene runs while the next loads";
+    host.Tick(0.1f);
+    ASSERT_NE(host.Current(), nullptr);
+    EXPECT_NE(host.Current()->FindByName("B"), nullptr);
+    EXPECT_FALSE(host.IsLoading());
+    EXPECT_EQ(host.Current()->BuildIndex(), 1);
+}
+
+TEST(SceneHost, ImmediateLoadReplacesTheSceneAtTheEndOfTheFrame) {
+    SceneHost host(TwoScenes(), 1);
+    ASSERT_TRUE(host.OpenIndex(1).empty());
+    host.LoadScene(0);
+    host.Tick(0.1f);
+    EXPECT_NE(host.Current()->FindByName("A"), nullptr);
+    host.LoadScene(7);  // no such index: logged, nothing happens
+    EXPECT_FALSE(host.IsLoading());
+}
