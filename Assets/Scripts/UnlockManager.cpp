@@ -63,11 +63,11 @@ void UnlockManager::Reflect(isles::Archive& ar) {
 }
 
 void UnlockManager::Operations(isles::OperationTable& ops) {
-    ops.Add("PayForItem", std::function<void()>([this] { PayForItem(); }));
-    ops.Add("ResetPay", std::function<void()>([this] { ResetPay(); }));
-    ops.Add("UnlockItem", std::function<void()>([this] { UnlockItem(); }));
-    ops.Add("SetPrice", std::function<void()>([this] { SetPrice(); }));
-    ops.Add("SetPaid", std::function<void()>([this] { SetPaid(); }));
+    ops.Add("PayForItem", [this] { PayForItem(); });
+    ops.Add("ResetPay", [this] { ResetPay(); });
+    ops.Add("UnlockItem", [this] { UnlockItem(); });
+    ops.Add("SetPrice", [this] { SetPrice(); });
+    ops.Add("SetPaid", [this] { SetPaid(); });
 }
 
 void UnlockManager::Awake() {
