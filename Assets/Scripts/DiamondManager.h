@@ -21,10 +21,10 @@ public:
     float DisplayedDiamonds() const { return displayedDiamonds; }
 
 private:
-    // One decimal after K, M or B; a whole number below 1000.
-    static std::string FormatResourceAmount(float amount);
-
     isles::Ref<GameUI> ui;
     float diamonds = 0;  // fractions of a diamond stay in the balance
     float displayedDiamonds = 0;
+
+    // One decimal after K, M or B; a whole number below 1000.
+    static std::string FormatResourceAmount(float amount);
 };

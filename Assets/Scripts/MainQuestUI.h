@@ -33,12 +33,12 @@ public:
     void UpdateQuestUI(Quest& quest);
 
 private:
+    std::set<std::string> reportedMissing_;
+
     void CreateObjectiveEntry(int current, int target, const std::string& iconSprite);
     void UpdateObjectiveEntry(int index, int current, int target);
     void WriteProgress(isles::GameObject& entry, int current, int target);
     void TakeRewardManager();
     // Names the entry parts the template lacks, once each, so a refresh does not flood the log.
     void ReportMissing(const char* part);
-
-    std::set<std::string> reportedMissing_;
 };

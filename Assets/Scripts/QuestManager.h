@@ -99,19 +99,6 @@ public:
     static std::vector<ResourceType> DefaultExempted();
 
 private:
-    void InitializeQuests();
-    void InitializeQuestPanel();
-    void SyncPlayerLevels();
-    void UpdateCompleteQuestObjectives();
-    // Walks every stored main quest (one per name) or the current one only.
-    template <class Visit> void ForEachGoalScope(bool everyQuest, Visit visit);
-    void RaiseResourceGoals(bool everyQuest, ResourceType type, int amount);
-    void RaiseEnemyGoals(bool everyQuest, EnemyType type, int amount);
-    void MarkUnlockGoals(bool everyQuest, UnlockType type);
-    void RaiseUpgradeGoals(UpgradeType type, int amount);
-    void AfterMainProgress();
-    void StoreByName(Quest& quest);
-
     isles::Ref<Player> player;
     isles::Ref<QuestUI> questUi;
     int currentMainQuestIndex_ = 0;
@@ -128,4 +115,17 @@ private:
         {ObjectiveType::Gather, 0.5f}, {ObjectiveType::Defeat, 0.4f}, {ObjectiveType::Unlock, 0.3f},
         {ObjectiveType::Complete, 0.2f}, {ObjectiveType::Upgrade, 0.1f}};
     bool duplicate_ = false;
+
+    void InitializeQuests();
+    void InitializeQuestPanel();
+    void SyncPlayerLevels();
+    void UpdateCompleteQuestObjectives();
+    // Walks every stored main quest (one per name) or the current one only.
+    template <class Visit> void ForEachGoalScope(bool everyQuest, Visit visit);
+    void RaiseResourceGoals(bool everyQuest, ResourceType type, int amount);
+    void RaiseEnemyGoals(bool everyQuest, EnemyType type, int amount);
+    void MarkUnlockGoals(bool everyQuest, UnlockType type);
+    void RaiseUpgradeGoals(UpgradeType type, int amount);
+    void AfterMainProgress();
+    void StoreByName(Quest& quest);
 };

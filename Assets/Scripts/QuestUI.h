@@ -45,13 +45,13 @@ public:
     isles::GameObject* PanelOf(const std::string& id) const;
 
 private:
-    void CompleteQuest(std::shared_ptr<SideQuest> quest);
-    void DelayedCompleteQuest(std::shared_ptr<SideQuest> quest, float delay);
-    void ShowProgress(isles::GameObject& panel, const SideQuest& quest);
-    void StopMenuTweens();
-
     std::map<std::string, isles::Ref<isles::GameObject>> questPanels;
     isles::Ref<QuestManager> questManager;
     // Quests whose claim was pressed: one claim per quest, so none is completed twice.
     std::set<std::string> claimed_;
+
+    void CompleteQuest(std::shared_ptr<SideQuest> quest);
+    void DelayedCompleteQuest(std::shared_ptr<SideQuest> quest, float delay);
+    void ShowProgress(isles::GameObject& panel, const SideQuest& quest);
+    void StopMenuTweens();
 };

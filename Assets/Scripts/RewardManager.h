@@ -28,15 +28,15 @@ public:
     void AddInGameDimonds();
 
 private:
-    // Done before the first frame, or by the first payout if that comes earlier (a main quest
-    // already complete when the quest controller starts).
-    void SetUp();
-    void AnimateDiamond(isles::Transform& diamond, float delay);
-
     isles::Ref<isles::Transform> diamondIcon;
     std::vector<isles::Vec2> initialPos;
     std::vector<isles::Quat> initialRotation;
     isles::Ref<GameUI> ui;
     isles::Ref<DiamondManager> diamondManager;
     bool setUp_ = false;
+
+    // Done before the first frame, or by the first payout if that comes earlier (a main quest
+    // already complete when the quest controller starts).
+    void SetUp();
+    void AnimateDiamond(isles::Transform& diamond, float delay);
 };
