@@ -134,8 +134,11 @@ TEST(HubsRun, UpgradeExchangeAndInfoMenuFromTheInputScript) {
     EXPECT_EQ(DumpedComponent(dump, "Player", "Player")["playerData"]["axeLevel"], 2);
     EXPECT_EQ(DumpedComponent(dump, "AxeHub", "UpgradeManager")["amountRange"]["x"], 1080);
     EXPECT_EQ(DumpedComponent(dump, "HUD/InfoMenu/SelectedAmount", "TextLabel")["text"], stoneText);
-    for (const json& e : DumpedComponent(dump, "ResourceSystem", "ResourceSystem")["resourceAmounts"])
-        if (e["key"] == "Planks") EXPECT_EQ(e["value"], planks + bought);
+    for (const json& e : DumpedComponent(dump, "ResourceSystem", "ResourceSystem")["resourceAmounts"]) {
+        if (e["key"] == "Planks") {
+            EXPECT_EQ(e["value"], planks + bought);
+        }
+    }
     int problems = 0;
     for (auto& l : log.Lines()) problems += l.level != LogLevel::Info;
     EXPECT_EQ(problems, 0);

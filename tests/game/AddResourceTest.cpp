@@ -151,8 +151,11 @@ TEST(AddResource, APaymentReachesTheQuestsAsAGatherReportAndAMainQuestGrant) {
 
     f.Token(ResourceType::Wood).AdjustResource();
     EXPECT_EQ(quests.mainQuests[0].objectives[0].resourceGoals[0].currentAmount, 3);
-    for (auto& q : quests.activeQuests())
-        if (q->objectiveType == ObjectiveType::Gather) EXPECT_EQ(q->currentProgress, 3) << q->title;
+    for (auto& q : quests.activeQuests()) {
+        if (q->objectiveType == ObjectiveType::Gather) {
+            EXPECT_EQ(q->currentProgress, 3) << q->title;
+        }
+    }
 }
 
 TEST(AddResource, AResourceWithoutAnIconLeavesThePictureBlankButShowsTheAmount) {
