@@ -3,6 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AutoPlay.h"
+#include "DiamondManager.h"
+#include "Player.h"
+#include "QuestManager.h"
+#include "ResourceSystem.h"
+#include "UnlockManager.h"
+#include "platform/util/NumberFormat.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/util/Log.h"
 
@@ -36,6 +43,32 @@ int LoadInputScript(const RunOptions& opt, InputScript& script) {
     return errors.empty() ? 0 : 2;
 }
 
+// What the bot did and where the game stands, for soak runs by hand.
+static void PrintAutoPlay(Scene& scene, const AutoPlay& bot) {
+    const AutoPlayCounts& c = bot.Counts();
+    int opened = 0, points = 0;
+    for (UnlockManager* point : FindObjectsOfType<UnlockManager>(scene, true)) {
+        ++points;
+        opened += point->itemUnlocked && point->parentManager;
+    }
+    std::string held;
+    if (ResourceSystem* inventory = FindObjectOfType<ResourceSystem>(scene))
+        for (int i = 0; i < EnumCount<ResourceType>(); ++i)
+            if (int n = inventory->GetResourceAmount(static_cast<ResourceType>(i)))
+                held += " " + std::string(EnumName(static_cast<ResourceType>(i))) + "=" + std::to_string(n);
+    QuestManager* quests = QuestManager::Instance.Get();
+    DiamondManager* diamonds = FindObjectOfType<DiamondManager>(scene);
+    Player* player = FindObjectOfType<Player>(scene);
+    std::printf("autoplay: main quest %d%s, %d of %d unlock points opened, %.0f diamonds, %d upgrades, "
+                "%d exchanges, %d side quests claimed, %d bar presses, %d goals given up%s%s\n",
+                quests ? quests->currentMainQuestIndex() : -1, quests && quests->completed() ? " (all done)" : "",
+                opened, points - 1, diamonds ? diamonds->Diamonds() : 0.0f, c.upgrades, c.exchanges, c.claims,
+                c.barPresses, c.givenUp, player ? Format(", levels {0}/{1}/{2}/{3}", player->playerData.playerLevel,
+                                                          player->playerData.axeLevel, player->playerData.pickaxeLevel,
+                                                          player->playerData.swordLevel).c_str() : "",
+                held.empty() ? "" : (", holding" + held).c_str());
+}
+
 int RunHeadless(const RunOptions& opt) {
     std::vector<std::string> listErrors;
     SceneList list = ReadList(opt, listErrors);
@@ -51,6 +84,7 @@ int RunHeadless(const RunOptions& opt) {
         return 0;
     }
 
+    AutoPlay bot(opt.seed);
     LogCapture counts;  // counts warnings and errors for the summary; lines still print
     const double seconds = opt.seconds >= 0 ? opt.seconds : 10.0;
     const int frames = static_cast<int>(seconds * 60.0 + 0.5);
@@ -59,6 +93,7 @@ int RunHeadless(const RunOptions& opt) {
         Scene* scene = host.Current();
         if (!scene) break;
         script.Apply(*scene, f / 60.0);
+        if (opt.autoplay) bot.Step(*scene);
         host.Tick(dt);
         if (!host.Current()) {
             std::fprintf(stderr, "scene load failed\n");
@@ -80,6 +115,7 @@ int RunHeadless(const RunOptions& opt) {
                 "%d warnings, %d errors\n",
                 scene.SourcePath().c_str(), frames, scene.GetTime().time, objects, scene.AllComponents().size(),
                 warnings, errors);
+    if (opt.autoplay) PrintAutoPlay(scene, bot);
     return 0;
 }
 

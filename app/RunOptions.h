@@ -16,6 +16,7 @@ struct RunOptions {
     std::string inputScript;
     std::string dumpFile;
     bool validate = false;
+    bool autoplay = false;  // the bot plays: stick and buttons, before every tick
     double screenshotAt = 1.0;
     std::string screenshotFile;
     double fps = 60;  // window: frame cap

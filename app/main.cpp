@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--input", opt.inputScript, "Script of timed inputs to play into the run");
     app.add_option("--dump", opt.dumpFile, "Write every live object with its fields as JSON at the end");
+    app.add_flag("--autoplay", opt.autoplay, "Let the autoplay bot play (headless or in the window)");
     app.add_flag("--validate", opt.validate, "Only check the scene file (and the input script); exit 2 on problems");
     app.add_option("--screenshot-at", opt.screenshotAt, "Window: game seconds at which to take the screenshot");
     app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit");
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         if (e.get_exit_code() != 0) {
             std::fprintf(stderr, "usage: %s [--scene FILE|INDEX] [--seed N] [--headless] [--seconds S] "
-                                 "[--input FILE] [--dump FILE] [--validate] [--log-level LEVEL]\n", argv[0]);
+                                 "[--input FILE] [--autoplay] [--dump FILE] [--validate] [--log-level LEVEL]\n", argv[0]);
             return 2;
         }
         return code;

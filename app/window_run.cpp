@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AutoPlay.h"
 #include "app/HeadlessRun.h"
 #include "platform/render/FrameClock.h"
 #include "platform/render/GameWindow.h"
@@ -74,6 +75,8 @@ int RunWindow(const RunOptions& opt) {
     WindowClient::Options co;
     co.pauseWhenUnfocused = !shot;
     co.screenshotPrefix = "isles";
+    AutoPlay bot(opt.seed);
+    if (opt.autoplay) co.beforeTick = [&bot](Scene& scene) { bot.Step(scene); };
     WindowClient client(window, host, opt.inputScript.empty() ? nullptr : &script, co);
     return shot ? RunToScreenshot(opt, client, host) : Play(opt, client);
 }

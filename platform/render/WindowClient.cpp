@@ -77,6 +77,7 @@ void WindowClient::Step(float dt) {
     if (!paused_) {
         events_.Deliver(in);
         if (script_) script_->Apply(*scene, runSeconds_);
+        if (options_.beforeTick) options_.beforeTick(*scene);
         host_.Tick(dt);
         runSeconds_ += dt;
         if (Scene* now = host_.Current()) events_.FrameDone(now->GetInput(), size);

@@ -7,6 +7,7 @@
 // The caller runs the loop: PollEvents, Step, then Capture if it wants the picture, then Present.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ public:
     struct Options {
         bool pauseWhenUnfocused = true;  // off for automated runs, which never get the focus
         std::string screenshotPrefix = "screenshot";  // F12 writes PREFIX-DATE-TIME.png
+        // Runs before each tick, after the events and the script: where a bot sets its input.
+        std::function<void(Scene&)> beforeTick;
     };
 
     WindowClient(GameWindow& window, SceneHost& host, InputScript* script, Options options);

@@ -1,0 +1,341 @@
+#include "app/AutoPlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AddResource.h"
+#include "BarQTE.h"
+#include "DestructibleObject.h"
+#include "Enemy.h"
+#include "ExchangeForge.h"
+#include "GameUI.h"
+#include "Player.h"
+#include "QuestManager.h"
+#include "QuestUI.h"
+#include "ResourceExchangeManager.h"
+#include "ResourceGathering.h"
+#include "ResourceSystem.h"
+#include "UnlockManager.h"
+#include "UpgradeManager.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/OnScreenJoystick.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+namespace isles {
+
+namespace {
+
+float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+bool Living(const DestructibleObject& node) { return node.currentHealth() > 0; }
+
+bool Living(const Enemy& enemy) { return enemy.currHP() > 0 && !enemy.IsDestroying(); }
+
+int ToolLevel(const Player& player, DestructibleType type) {
+    switch (type) {
+        case DestructibleType::Tree: return player.playerData.axeLevel;
+        case DestructibleType::Rock: return player.playerData.pickaxeLevel;
+        case DestructibleType::Enemy: return player.playerData.swordLevel;
+    }
+    return 0;
+}
+
+const AddResource* TokenGrant(const DestructibleObject& node) {
+    return node.resourcePrefab ? node.resourcePrefab->GetComponent<AddResource>() : nullptr;
+}
+
+// The panels open with a scale tween; a press waits until a player could see them whole.
+bool Open(const GameObject* panel, float fullScale) {
+    return panel && panel->activeInHierarchy() && panel->transform().localScale().x >= fullScale * 0.95f;
+}
+
+}  // namespace
+
+void AutoPlay::Step(Scene& scene) {
+    Player* player = FindObjectOfType<Player>(scene);
+    OnScreenJoystick* stick = FindObjectOfType<OnScreenJoystick>(scene);
+    if (!player || !stick) return;  // the title, or a scene without a character to steer
+    const double now = scene.GetTime().time;
+    if (player->isQTEActive()) {
+        stick->SetAxes(0, 0);
+        PressBar(scene, *player);
+        return;
+    }
+    pressedThisEvent_ = false;
+    ClaimSideQuests(scene, now);
+    if (now >= nextDecision_ || GoalDone(*player)) Decide(scene, *player, now);
+    Vec2 axes = Act(scene, *player, now);
+    stick->SetAxes(axes.x, axes.y);
+}
+
+// ---- the bar event and the side quests ----
+
+void AutoPlay::PressBar(Scene& scene, Player& player) {
+    (void)player;
+    GameUI* ui = FindObjectOfType<GameUI>(scene);
+    BarQTE* bar = ui ? ui->QTE.barQTE.Get() : nullptr;
+    Button* button = ui ? ui->QTE.qteButton.Get() : nullptr;
+    if (pressedThisEvent_ || !bar || !button || !bar->marker || !bar->successZone) return;
+    auto* marker = bar->marker->GetComponent<UiRect>();
+    auto* zone = bar->successZone->GetComponent<UiRect>();
+    if (!marker || !zone) return;
+    float x = marker->anchoredPosition.x, c = zone->anchoredPosition.x, half = zone->Width() / 2;
+    if (x < c - half * 0.8f || x > c + half * 0.8f) return;
+    if (auto* ui_ = scene.Service<UiSystem>(); ui_ && ui_->ClickButton(*button)) {
+        pressedThisEvent_ = true;
+        ++counts_.barPresses;
+    }
+}
+
+void AutoPlay::ClaimSideQuests(Scene& scene, double now) {
+    QuestManager* quests = QuestManager::Instance.Get();
+    QuestUI* menu = FindObjectOfType<QuestUI>(scene);
+    UiSystem* ui = scene.Service<UiSystem>();
+    if (!quests || !menu || !ui || now < nextMenuClick_) return;
+    Button* claim = nullptr;
+    for (const auto& quest : quests->activeQuests()) {
+        GameObject* panel = quest->currentProgress >= quest->targetAmount ? menu->PanelOf(quest->id) : nullptr;
+        Transform* part = panel ? panel->transform().Find("Button_Claim") : nullptr;
+        Button* b = part ? part->gameObject().GetComponent<Button>() : nullptr;
+        if (b && b->interactable) {
+            claim = b;
+            break;
+        }
+    }
+    GameObject* questMenu = menu->QuestMenu.Get();
+    bool open = Open(questMenu, 1);
+    if (claim && !open && menu->open) {
+        if (ui->ClickButton(*menu->open)) menuOpenedByBot_ = true;
+        nextMenuClick_ = now + 0.6;
+    } else if (claim && open) {
+        if (ui->ClickButton(*claim)) ++counts_.claims;
+        nextMenuClick_ = now + 0.3;
+    } else if (!claim && open && menuOpenedByBot_ && menu->close) {
+        ui->ClickButton(*menu->close);
+        menuOpenedByBot_ = false;
+        nextMenuClick_ = now + 0.6;
+    }
+}
+
+// ---- choosing what to do ----
+
+void AutoPlay::SetGoal(Task task, GameObject* target, Vec3 where, float arrive, double now) {
+    if (goal_.task != task || goal_.target.Get() != target) {
+        route_.Reset();
+        goal_.since = now;
+    }
+    goal_.task = task;
+    goal_.target = target;
+    goal_.where = where;
+    goal_.arrive = arrive;
+}
+
+bool AutoPlay::Shunned(const GameObject* go, double now) const {
+    for (auto& [ref, until] : shunned_)
+        if (ref.Get() == go && now < until) return true;
+    return false;
+}
+
+void AutoPlay::GiveUp(double now) {
+    if (goal_.target) shunned_.push_back({goal_.target, now + 20});
+    std::erase_if(shunned_, [now](auto& s) { return !s.first || now >= s.second; });
+    ++counts_.givenUp;
+    goal_ = {};
+    route_.Reset();
+}
+
+bool AutoPlay::GoalDone(Player& player) const {
+    (void)player;
+    GameObject* target = goal_.target.Get();
+    switch (goal_.task) {
+        case Task::Gather: {
+            auto* node = target ? target->GetComponent<DestructibleObject>() : nullptr;
+            return !node || !target->activeInHierarchy() || !Living(*node);
+        }
+        case Task::Fight: {
+            auto* enemy = target ? target->GetComponent<Enemy>() : nullptr;
+            return !enemy || !target->activeInHierarchy() || !Living(*enemy);
+        }
+        case Task::Unlock: {
+            auto* point = target ? target->GetComponent<UnlockManager>() : nullptr;
+            return !point || point->itemUnlocked;
+        }
+        case Task::Upgrade:
+        case Task::Exchange: return !target || !target->activeInHierarchy();
+        case Task::None: return true;
+        default: return false;
+    }
+}
+
+std::vector<ResourceType> AutoPlay::Gatherable(Scene& scene, Player& player) const {
+    std::vector<ResourceType> out;
+    for (DestructibleObject* node : FindObjectsOfType<DestructibleObject>(scene)) {
+        const AddResource* grant = TokenGrant(*node);
+        if (grant && node->requiredLevel <= ToolLevel(player, node->type) &&
+            std::find(out.begin(), out.end(), grant->type) == out.end())
+            out.push_back(grant->type);
+    }
+    return out;
+}
+
+void AutoPlay::Decide(Scene& scene, Player& player, double now) {
+    nextDecision_ = now + kDecideSeconds;
+    float health = player.maxHp() > 0 ? player.currHP() / player.maxHp() : 1;
+    if (health < kLowHealth) resting_ = true;
+    if (health >= kRestedHealth) resting_ = false;
+    if (resting_) {
+        SetGoal(Task::Rest, nullptr, player.transform().position(), 0, now);
+        return;
+    }
+    // A shopping trip or an opening keeps going while it is still paid for.
+    if ((goal_.task == Task::Unlock || goal_.task == Task::Upgrade || goal_.task == Task::Exchange) &&
+        !GoalDone(player))
+        return;
+    ResourceSystem* inventory = FindObjectOfType<ResourceSystem>(scene);
+    if (inventory) {
+        needs_.Read(scene, *inventory, Gatherable(scene, player));
+        if (PickShopping(scene, player, *inventory, now)) return;
+    }
+    if (PickTarget(scene, player, now)) return;
+    if (goal_.task != Task::Wander || GoalDone(player) || Flat(player.transform().position(), goal_.where) < 1) {
+        Vec3 p = player.transform().position();
+        Vec3 spot{p.x + random_.Range(-6.0f, 6.0f), p.y, p.z + random_.Range(-6.0f, 6.0f)};
+        if (auto* nav = scene.Service<NavigationWorld>()) nav->SamplePosition(spot, 3, spot);
+        SetGoal(Task::Wander, nullptr, spot, 0.5f, now);
+    }
+}
+
+bool AutoPlay::PickShopping(Scene& scene, Player& player, const ResourceSystem& inventory, double now) {
+    (void)player;
+    const AutoPlayWish* next = needs_.Next();
+    if (next && next->Affordable()) {
+        if (next->point && next->point->unlockPoint && !Shunned(&next->point->gameObject(), now)) {
+            SetGoal(Task::Unlock, &next->point->gameObject(), next->point->unlockPoint->transform().position(), 0.5f,
+                    now);
+            ++counts_.unlockVisits;
+            return true;
+        }
+        if (next->hub && !Shunned(&next->hub->gameObject(), now)) {
+            SetGoal(Task::Upgrade, &next->hub->gameObject(), next->hub->transform().position(), 1.5f, now);
+            return true;
+        }
+    }
+    ExchangeForge* forge = needs_.Forge();
+    if (forge && needs_.UnitsToBuy(inventory) > 0 && !Shunned(&forge->gameObject(), now)) {
+        SetGoal(Task::Exchange, &forge->gameObject(), forge->transform().position(), 2.0f, now);
+        return true;
+    }
+    (void)scene;
+    return false;
+}
+
+bool AutoPlay::PickTarget(Scene& scene, Player& player, double now) {
+    const Vec3 at = player.transform().position();
+    std::vector<ResourceType> wanted = needs_.Wanted();
+    auto* nav = scene.Service<NavigationWorld>();
+    GameObject* best = nullptr;
+    float bestScore = 0;
+    Task bestTask = Task::Gather;
+    auto consider = [&](GameObject& go, float score, Task task) {
+        Vec3 onMesh;
+        if (Shunned(&go, now) || (nav && !nav->SamplePosition(go.transform().position(), 2.5f, onMesh))) return;
+        if (!best || score < bestScore) {
+            best = &go;
+            bestScore = score;
+            bestTask = task;
+        }
+    };
+    for (DestructibleObject* node : FindObjectsOfType<DestructibleObject>(scene)) {
+        const AddResource* grant = TokenGrant(*node);
+        if (!grant || !Living(*node) || node->requiredLevel > ToolLevel(player, node->type)) continue;
+        bool useful = wanted.empty() || std::find(wanted.begin(), wanted.end(), grant->type) != wanted.end();
+        // Something the next wish needs is worth a walk three times as long.
+        consider(node->gameObject(), Flat(at, node->transform().position()) * (useful ? 1.0f : 3.0f), Task::Gather);
+    }
+    for (Enemy* enemy : FindObjectsOfType<Enemy>(scene))
+        if (Living(*enemy) && enemy->requiredLevel <= player.playerData.swordLevel)
+            consider(enemy->gameObject(), Flat(at, enemy->transform().position()), Task::Fight);
+    if (!best) return false;
+    SetGoal(bestTask, best, best->transform().position(), bestTask == Task::Fight ? 1.4f : 1.2f, now);
+    return true;
+}
+
+// ---- doing it ----
+
+Vec2 AutoPlay::Flee(Scene& scene, Player& player) {
+    const Vec3 at = player.transform().position();
+    Enemy* nearest = nullptr;
+    for (Enemy* enemy : FindObjectsOfType<Enemy>(scene))
+        if (Living(*enemy) && (!nearest || Flat(at, enemy->transform().position()) <
+                                               Flat(at, nearest->transform().position())))
+            nearest = enemy;
+    if (!nearest || Flat(at, nearest->transform().position()) > 12) return {0, 0};
+    // Away from it, but only as far as the navmesh goes, so the bot does not walk into the sea.
+    Vec3 away = at - nearest->transform().position();
+    float length = std::hypot(away.x, away.z);
+    if (length < 1e-3f) away = {1, 0, 0}, length = 1;
+    Vec3 spot{at.x + away.x / length * 4, at.y, at.z + away.z / length * 4};
+    auto* nav = scene.Service<NavigationWorld>();
+    if (nav) nav->SamplePosition(spot, 3, spot);
+    return route_.Steer(nav, at, spot, 0.3f, scene.GetTime().time);
+}
+
+Vec2 AutoPlay::Act(Scene& scene, Player& player, double now) {
+    if (goal_.task == Task::None) return {0, 0};
+    if (goal_.task == Task::Rest) return Flee(scene, player);
+    GameObject* target = goal_.target.Get();
+    if (target && goal_.task != Task::Unlock) goal_.where = target->transform().position();
+    const Vec3 at = player.transform().position();
+    auto* nav = scene.Service<NavigationWorld>();
+    Vec2 axes = route_.Steer(nav, at, goal_.where, goal_.arrive, now);
+    if (route_.Stuck(now) || now - goal_.since > kGoalSeconds) {
+        GiveUp(now);
+        return {0, 0};
+    }
+    if (axes.x != 0 || axes.y != 0) return axes;
+
+    UiSystem* ui = scene.Service<UiSystem>();
+    switch (goal_.task) {
+        case Task::Gather:
+        case Task::Fight: {
+            // Arrived: the finder swings at what it sees; a short step turns the player to face
+            // the target when the finder has picked something else or nothing.
+            auto* finder = player.gameObject().GetComponent<ResourceGathering>();
+            if (finder && finder->closestTarget() != target && now >= nextNudge_) {
+                nextNudge_ = now + 0.3;
+                float dx = goal_.where.x - at.x, dz = goal_.where.z - at.z, l = std::hypot(dx, dz);
+                if (l > 1e-3f) return {dx / l, dz / l};
+            }
+            return {0, 0};
+        }
+        case Task::Upgrade: {
+            auto* hub = target ? target->GetComponent<UpgradeManager>() : nullptr;
+            if (hub && hub->uiActive() && Open(hub->upgradeUI.Get(), UpgradeManager::kOpenScale) && hub->upgradeButton &&
+                ui && ui->ClickButton(*hub->upgradeButton)) {
+                ++counts_.upgrades;
+                goal_ = {};
+            }
+            return {0, 0};
+        }
+        case Task::Exchange: {
+            auto* forge = target ? target->GetComponent<ExchangeForge>() : nullptr;
+            ResourceExchangeManager* panel = forge ? forge->exchangeManager() : nullptr;
+            ResourceSystem* inventory = FindObjectOfType<ResourceSystem>(scene);
+            if (panel && inventory && forge->uiActive() && Open(forge->exchangerUI.Get(), ExchangeForge::kOpenScale) &&
+                panel->exchangeSlider && panel->sellButton && ui) {
+                panel->exchangeSlider->SetValue(static_cast<float>(needs_.UnitsToBuy(*inventory)));
+                if (ui->ClickButton(*panel->sellButton)) ++counts_.exchanges;
+                goal_ = {};
+            }
+            return {0, 0};
+        }
+        default: return {0, 0};
+    }
+}
+
+}  // namespace isles

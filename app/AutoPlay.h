@@ -1,0 +1,83 @@
+#pragma once
+// The autoplay bot: plays the game through the same controls a player has. Each frame, before
+// the scene's tick, it reads the scene through the game's own components and sets the on-screen
+// joystick's axes and clicks buttons through the UI: it walks to the nearest living rock, tree
+// or enemy its tools can hurt (the avatar's target finder then swings), stands in an unlock
+// point's zone once the inventory covers the price, walks to a hub or forge and presses its
+// button when it can pay, presses the bar event's button while the marker is in the zone,
+// claims finished side quests and keeps away from enemies while its health is low. It draws its
+// few random choices from its own seeded source, so a seed gives the same run.
+#include <cstdint>
+#include <vector>
+
+#include "app/AutoPlayNeeds.h"
+#include "app/AutoPlayRoute.h"
+#include "platform/core/Object.h"
+#include "platform/util/Random.h"
+
+class Player;
+
+namespace isles {
+
+class GameObject;
+class Scene;
+
+struct AutoPlayCounts {
+    int barPresses = 0;
+    int upgrades = 0;
+    int exchanges = 0;
+    int claims = 0;
+    int unlockVisits = 0;
+    int givenUp = 0;  // goals dropped for lack of headway
+};
+
+class AutoPlay {
+public:
+    static constexpr float kDecideSeconds = 0.5f;
+    static constexpr float kGoalSeconds = 60;    // then it is given up, whatever it was
+    static constexpr float kLowHealth = 0.35f;   // of the maximum: keep away
+    static constexpr float kRestedHealth = 0.8f; // back to work
+
+    explicit AutoPlay(uint64_t seed) : random_(seed) {}
+    // Sets this frame's input; call it before the scene's tick.
+    void Step(Scene& scene);
+    const AutoPlayCounts& Counts() const { return counts_; }
+
+private:
+    enum class Task { None, Gather, Fight, Unlock, Upgrade, Exchange, Rest, Wander };
+    struct Goal {
+        Task task = Task::None;
+        Ref<GameObject> target;
+        Vec3 where{};
+        float arrive = 1;
+        double since = 0;
+    };
+
+    void PressBar(Scene& scene, Player& player);
+    void ClaimSideQuests(Scene& scene, double now);
+    void Decide(Scene& scene, Player& player, double now);
+    bool PickShopping(Scene& scene, Player& player, const ResourceSystem& inventory, double now);
+    bool PickTarget(Scene& scene, Player& player, double now);
+    Vec2 Act(Scene& scene, Player& player, double now);
+    Vec2 Flee(Scene& scene, Player& player);
+    bool GoalDone(Player& player) const;
+    void SetGoal(Task task, GameObject* target, Vec3 where, float arrive, double now);
+    void GiveUp(double now);
+    bool Shunned(const GameObject* go, double now) const;
+    std::vector<ResourceType> Gatherable(Scene& scene, Player& player) const;
+
+    Random random_;
+    AutoPlayRoute route_;
+    AutoPlayNeeds needs_;
+    AutoPlayCounts counts_;
+    Goal goal_;
+    double nextDecision_ = 0;
+    double nextMenuClick_ = 0;
+    double nextNudge_ = 0;
+    bool pressedThisEvent_ = false;
+    bool resting_ = false;
+    bool menuOpenedByBot_ = false;
+    std::vector<std::pair<Ref<GameObject>, double>> shunned_;  // given up on until then
+};
+
+}  // namespace isles

@@ -1,0 +1,135 @@
+#include "app/AutoPlayNeeds.h"
+
+#include <algorithm>
+
+#include "ExchangeForge.h"
+#include "QuestManager.h"
+#include "ResourceExchangeManager.h"
+#include "ResourceSystem.h"
+#include "UnlockManager.h"
+#include "UpgradeManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneContext.h"
+
+namespace isles {
+
+int AutoPlayWish::TotalLacking() const {
+    int total = 0;
+    for (auto& [type, n] : lacking) total += n;
+    return total;
+}
+
+static bool Has(const std::vector<ResourceType>& list, ResourceType type) {
+    return std::find(list.begin(), list.end(), type) != list.end();
+}
+
+static bool Offered(const UnlockManager& point) {
+    return !point.itemUnlocked && point.priceSet && point.unlockPoint && point.unlockPoint->activeInHierarchy();
+}
+
+bool AutoPlayNeeds::WorthOpeningNow(const UnlockManager& point) {
+    if (point.unlockType != UnlockType::Bridge && point.unlockType != UnlockType::smallIsland) return true;
+    QuestManager* quests = QuestManager::Instance.Get();
+    if (!quests || quests->completed()) return true;
+    const int current = quests->currentMainQuestIndex();
+    for (int i = current + 1; i < static_cast<int>(quests->mainQuests.size()); ++i)
+        for (const Objective& o : quests->mainQuests[i].objectives)
+            for (const UnlockGoal& g : o.unlockGoals)
+                if (g.unlockType == point.unlockType && !g.isUnlocked) {
+                    // A goal of the current quest takes this opening first.
+                    for (const Objective& now : quests->mainQuests[current].objectives)
+                        for (const UnlockGoal& c : now.unlockGoals)
+                            if (c.unlockType == point.unlockType && !c.isUnlocked) return true;
+                    return false;
+                }
+    return true;
+}
+
+void AutoPlayNeeds::AddWish(AutoPlayWish wish, const ResourceSystem& inventory) {
+    for (auto& [type, n] : wish.cost) {
+        int missing = n - (wish.kind == AutoPlayWish::Kind::Quest ? 0 : inventory.GetResourceAmount(type));
+        if (missing > 0) wish.lacking[type] = missing;
+    }
+    wishes_.push_back(std::move(wish));
+}
+
+void AutoPlayNeeds::Read(SceneContext& scene, const ResourceSystem& inventory,
+                         const std::vector<ResourceType>& gatherable) {
+    wishes_.clear();
+    gatherable_ = gatherable;
+    forge_ = FindObjectOfType<ExchangeForge>(scene);
+    ResourceExchangeManager* panel = forge_ ? forge_->exchangeManager() : nullptr;
+    exchangeRate_ = panel ? panel->exchangeRate : 0;
+    if (exchangeRate_ < 1) forge_ = nullptr;
+
+    for (UnlockManager* point : FindObjectsOfType<UnlockManager>(scene)) {
+        if (!Offered(*point) || !WorthOpeningNow(*point)) continue;
+        AutoPlayWish wish;
+        wish.kind = AutoPlayWish::Kind::Unlock;
+        wish.point = point;
+        for (const ResourcePrice& row : *point->resourcePrices)
+            if (row.price > row.paid) wish.cost[row.resourceType] += row.price - row.paid;
+        if (!wish.cost.empty()) AddWish(std::move(wish), inventory);
+    }
+    for (UpgradeManager* hub : FindObjectsOfType<UpgradeManager>(scene)) {
+        AutoPlayWish wish;
+        wish.kind = AutoPlayWish::Kind::Upgrade;
+        wish.hub = hub;
+        for (const UpgradeRequirement& r : hub->upgradeRequirements) wish.cost[r.resourceType] += r.amountRequired;
+        AddWish(std::move(wish), inventory);
+    }
+    if (QuestManager* quests = QuestManager::Instance.Get(); quests && quests->currentQuest()) {
+        AutoPlayWish wish;
+        for (const Objective& o : quests->currentQuest()->objectives)
+            for (const ResourceGoal& g : o.resourceGoals)
+                if (g.targetAmount > g.currentAmount) wish.cost[g.resourceType] += g.targetAmount - g.currentAmount;
+        if (!wish.cost.empty()) AddWish(std::move(wish), inventory);
+    }
+}
+
+bool AutoPlayNeeds::Reachable(const AutoPlayWish& wish) const {
+    for (auto& [type, n] : wish.lacking) {
+        if (Has(gatherable_, type)) continue;
+        if (forge_ && forge_->targetResourceType == type && Has(gatherable_, forge_->sourceResourceType)) continue;
+        return false;
+    }
+    return true;
+}
+
+const AutoPlayWish* AutoPlayNeeds::Next() const {
+    const AutoPlayWish* best = nullptr;
+    auto rank = [](const AutoPlayWish& w) {
+        // Affordable wishes come first, then whatever lacks least; a quest loses ties.
+        return std::make_tuple(!w.Affordable(), w.TotalLacking(), w.kind == AutoPlayWish::Kind::Quest);
+    };
+    for (const AutoPlayWish& w : wishes_)
+        if (Reachable(w) && (!best || rank(w) < rank(*best))) best = &w;
+    return best;
+}
+
+std::vector<ResourceType> AutoPlayNeeds::Wanted() const {
+    std::vector<ResourceType> out;
+    const AutoPlayWish* next = Next();
+    if (!next) return out;
+    for (auto& [type, n] : next->lacking) {
+        ResourceType gather = forge_ && forge_->targetResourceType == type ? forge_->sourceResourceType : type;
+        if (!Has(out, gather)) out.push_back(gather);
+    }
+    return out;
+}
+
+int AutoPlayNeeds::UnitsToBuy(const ResourceSystem& inventory) const {
+    const AutoPlayWish* next = Next();
+    if (!forge_ || !next) return 0;
+    auto lacking = next->lacking.find(forge_->targetResourceType);
+    if (lacking == next->lacking.end()) return 0;
+    ResourceType source = forge_->sourceResourceType;
+    auto own = next->cost.find(source);
+    int keep = own == next->cost.end() ? 0 : own->second;  // the wish pays some of the source itself
+    int spare = inventory.GetResourceAmount(source) - keep;
+    int units = std::min(lacking->second, std::max(0, spare / exchangeRate_));
+    // A walk to the forge pays for a batch, or for the last few units the wish lacks.
+    return units >= std::min(lacking->second, kBatch) ? units : 0;
+}
+
+}  // namespace isles

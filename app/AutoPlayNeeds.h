@@ -1,0 +1,65 @@
+#pragma once
+// What the autoplay bot is saving up for, read from the game's own components each time it
+// decides: every unlock point on offer, every revealed upgrade hub and the current main quest's
+// resource goals. Each wish knows what it still lacks; the bot works on the one that lacks the
+// least, among those it can gather for (a revealed forge turns what it can gather, wood, into
+// what it cannot, planks).
+#include <map>
+#include <vector>
+
+#include "DependencyClasses.h"
+#include "platform/core/Object.h"
+
+class UnlockManager;
+class UpgradeManager;
+class ExchangeForge;
+class ResourceSystem;
+
+namespace isles {
+
+class SceneContext;
+
+struct AutoPlayWish {
+    enum class Kind { Unlock, Upgrade, Quest };
+    Kind kind = Kind::Quest;
+    UnlockManager* point = nullptr;
+    UpgradeManager* hub = nullptr;
+    std::map<ResourceType, int> lacking;  // beyond what the inventory holds
+    std::map<ResourceType, int> cost;     // what it takes from the inventory in all
+
+    int TotalLacking() const;
+    bool Affordable() const { return kind != Kind::Quest && TotalLacking() == 0; }
+};
+
+class AutoPlayNeeds {
+public:
+    static constexpr int kBatch = 20;
+
+    // `gatherable`: the kinds some living node the tools can break pays out.
+    void Read(SceneContext& scene, const ResourceSystem& inventory, const std::vector<ResourceType>& gatherable);
+
+    const std::vector<AutoPlayWish>& Wishes() const { return wishes_; }
+    // The reachable wish that lacks the least: affordable ones first, quests last among equals.
+    const AutoPlayWish* Next() const;
+    // The kinds to gather for that wish; what a forge makes counts as its source kind.
+    std::vector<ResourceType> Wanted() const;
+    ExchangeForge* Forge() const { return forge_; }
+    // Units of the forge's product the next wish lacks that spare source units can buy now, when
+    // they make a batch worth the walk; else 0.
+    int UnitsToBuy(const ResourceSystem& inventory) const;
+
+    // A point opening a bridge or small island counts towards the current main quest only, so
+    // the bot leaves it closed while a later main quest still waits for that kind of opening.
+    static bool WorthOpeningNow(const UnlockManager& point);
+
+private:
+    bool Reachable(const AutoPlayWish& wish) const;
+    void AddWish(AutoPlayWish wish, const ResourceSystem& inventory);
+
+    std::vector<AutoPlayWish> wishes_;
+    std::vector<ResourceType> gatherable_;
+    ExchangeForge* forge_ = nullptr;
+    int exchangeRate_ = 0;
+};
+
+}  // namespace isles

@@ -1,0 +1,646 @@
+#!/usr/bin/env python3
+"""Writes Assets/Scenes/Game.json, the whole game on one chain of islands.
+
+The scene repeats the same few shapes many times (trees, rocks, unlock points, hub panels), so
+it is written from this script rather than by hand: change the layout or the numbers here and
+run `python3 tools/game_scene.py`. The output keeps ids that say what each object is, so the
+file stays readable and a failing test or a dump points at a name found below.
+
+The world, seen from above (x to the right, z away from the camera):
+
+    ForestIsland (0, 32)  --BridgeEast--  RockyIsland (32, 32)
+          |                                     |
+     BridgeNorth                           BridgeSouth
+          |                                     |
+    StartIsland (0, 0)                    EnemyIsland (32, 0)
+
+The unlock tree: the start island is the root; the north bridge, then the forest island; on it
+the axe hub and the plank forge; after the forge the east bridge and the rocky island; on that
+the pickaxe hub, the player hub and the south bridge; after it the enemy island.
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "Assets", "Scenes", "Game.json")
+
+RESOURCE_COLORS = {
+    "Wood": [0.55, 0.35, 0.17], "Planks": [0.85, 0.65, 0.4], "Stone": [0.6, 0.6, 0.62],
+    "CopperOre": [0.8, 0.45, 0.2], "Iron": [0.45, 0.5, 0.55], "Gold": [0.95, 0.8, 0.2],
+}
+GLYPHS = {"Wood": "W", "Planks": "P", "Stone": "S", "CopperOre": "Cu", "Iron": "Fe", "Gold": "Au"}
+HUD_RESOURCES = ["Wood", "Planks", "Stone", "CopperOre", "Iron", "Gold"]
+
+# ---- small builders ----
+
+
+def obj(id_, name, pos=None, comps=None, children=None, **extra):
+    o = {"id": id_, "name": name} if id_ else {"name": name}
+    for key in ("tag", "layer"):
+        if key in extra:
+            o[key] = extra.pop(key)
+    if pos is not None:
+        o["position"] = pos
+    for key in ("rotation", "scale", "active"):
+        if key in extra:
+            o[key] = extra.pop(key)
+    assert not extra, extra
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def rect(pos=(0, 0), size=(100, 100), anchor=None, pivot=None):
+    r = {"type": "UiRect", "anchoredPosition": list(pos), "size": list(size)}
+    if anchor is not None:
+        r["anchorMin"] = list(anchor)
+        r["anchorMax"] = list(anchor)
+    if pivot is not None:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def image(sprite="", color=None, **extra):
+    i = {"type": "Image", "sprite": sprite}
+    if color is not None:
+        i["color"] = color
+    i.update(extra)
+    return i
+
+
+def text(value, size=32, color=None, align=None):
+    t = {"type": "TextLabel", "text": value, "fontSize": size}
+    if color is not None:
+        t["color"] = color
+    if align is not None:
+        t["alignment"] = align
+    return t
+
+
+def mesh(shape, color, size=None, center=None, lit=True):
+    m = {"type": "MeshRenderer", "shape": shape, "color": color}
+    if size is not None:
+        m["size"] = size
+    if center is not None:
+        m["center"] = center
+    if not lit:
+        m["lit"] = False
+    return m
+
+
+def box_collider(size, center=None, trigger=False):
+    c = {"type": "BoxCollider", "size": size}
+    if center is not None:
+        c["center"] = center
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def button(id_, name, pos, size, label, color=(0.25, 0.45, 0.8, 1), anchor=None, on_click=None, font=30):
+    b = {"type": "Button"}
+    if on_click:
+        b["onClick"] = on_click
+    return obj(id_, name, comps=[rect(pos, size, anchor), image("", list(color)), b],
+               children=[obj(None, "Label", comps=[rect((0, 0), size), text(label, font)])])
+
+
+def label(id_, name, pos, size, value="", font=13, **kw):
+    return obj(id_, name, comps=[rect(pos, size), text(value, font, **kw)])
+
+
+# ---- templates ----
+
+def templates():
+    t = []
+    for res, tid in (("Wood", "woodToken"), ("Stone", "stoneToken"), ("CopperOre", "copperToken")):
+        t.append(obj(tid, res + "Token", scale=0.4, comps=[
+            {"component": "AddResource", "type": res, "floating_Resource": "floatingIcon"},
+            mesh("Box", RESOURCE_COLORS[res], size=[0.8, 0.8, 0.8])]))
+    t.append(obj("floatingIcon", "FloatingIcon", scale=0.01, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (200, 80)), {"type": "LookAtCamera"},
+        {"type": "FloatingCoin", "resourceIcon": "floatingIconImage", "floatingText": "floatingIconText"}],
+        children=[obj("floatingIconImage", "Icon", comps=[rect((-50, 0), (70, 70)), image()]),
+                  obj("floatingIconText", "Text", comps=[rect((40, 0), (120, 70)), text("+0", 48)])]))
+    t.append(obj("levelLabel", "LevelLabel", scale=0.01, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (500, 80)), {"type": "LookAtCamera"},
+        {"type": "FloatingText", "floatingText": "levelLabelText"}],
+        children=[obj("levelLabelText", "Text", comps=[rect((0, 0), (500, 80)),
+                                                       text("", 44, [1, 0.4, 0.3])])]))
+    # Inventory row (FindByName needs the MenuResource) and the info menu's resource button.
+    t.append(obj("hudRow", "ResourceRow", comps=[rect((0, 0), (260, 60)), {"type": "MenuResource"}],
+                 children=[obj(None, "Image", comps=[rect((-95, 0), (52, 52)), image()]),
+                           obj(None, "Text", comps=[rect((35, 0), (170, 52)), text("0", 38, align="Left")])]))
+    t.append(obj("menuRow", "MenuRow", comps=[rect((0, 0), (240, 56)), image("", [0.2, 0.2, 0.25, 1]),
+                                             {"type": "MenuResource"}, {"type": "Button"}],
+                 children=[obj(None, "Image", comps=[rect((-90, 0), (44, 44)), image()]),
+                           obj(None, "Text", comps=[rect((30, 0), (150, 44)), text("0", 24)])]))
+    # One price row of an unlock point: the first image and the first text label count.
+    t.append(obj("priceRow", "PriceRow", comps=[rect((0, 0), (150, 40))],
+                 children=[obj(None, "Icon", comps=[rect((-50, 0), (36, 36)), image()]),
+                           obj(None, "Text", comps=[rect((20, 0), (100, 36)), text("0", 26, align="Left")])]))
+    # One goal of the main quest panel.
+    t.append(obj("mainGoalRow", "GoalRow", comps=[rect((0, 0), (420, 56))],
+                 children=[obj(None, "Icon", comps=[rect((-170, 0), (48, 48)), image()]),
+                           obj(None, "ProgressText", comps=[rect((-60, 0), (150, 48)), text("0/0", 30)]),
+                           obj(None, "ProgressBar", comps=[rect((110, 0), (180, 20)),
+                                                           {"type": "Slider", "fillColor": [0.3, 0.8, 0.3, 1]}])]))
+    t.append(side_quest_panel())
+    return t
+
+
+def diamond_pile(prefix, count, spread=60):
+    return [obj(None, "Diamond%d" % i, comps=[rect(((i % 5 - 2) * spread / 2, (i // 5) * spread / 2), (36, 36)),
+                                               image("Diamond")]) for i in range(count)]
+
+
+def side_quest_panel():
+    return obj("sideQuestPanel", "SideQuestPanel", comps=[
+        rect((0, 0), (860, 170)), image("", [0.12, 0.12, 0.18, 0.95]),
+        {"type": "RewardManager", "pileOfDiamonds": "sideQuestPile", "diamondsAmount": 5}],
+        children=[
+            obj(None, "Title", comps=[rect((-130, 50), (560, 44)), text("", 34, align="Left")]),
+            obj(None, "Description", comps=[rect((-130, 5), (560, 40)), text("", 26, [0.8, 0.8, 0.85], "Left")]),
+            obj(None, "ProgressBar", comps=[rect((-130, -45), (560, 22)),
+                                            {"type": "Slider", "fillColor": [0.3, 0.8, 0.3, 1]}]),
+            obj(None, "Reward", comps=[rect((250, 40), (120, 44)), text("0", 34, [0.4, 0.85, 1.0])]),
+            button(None, "Button_Claim", (330, -35), (150, 70), "Claim", font=28),
+            obj("sideQuestPile", "Pile", children=diamond_pile("side", 5))])
+
+
+# ---- world pieces ----
+
+SIZE_UP = {"states": [
+    {"name": "Idle", "clip": {"length": 1, "loop": True}},
+    {"name": "SizeUp", "clip": {"length": 0.3, "tracks": [{"path": "", "channel": "Scale", "keys": [
+        {"time": 0, "value": [1, 1, 1]}, {"time": 0.1, "value": [1.15, 1.15, 1.15]},
+        {"time": 0.3, "value": [1, 1, 1]}]}]}, "next": "Idle"}],
+    "defaultState": "Idle"}
+
+
+def node(id_, name, pos, kind, token, level, hp, looks):
+    """A tree or a rock; `looks` are the meshes of the worn, full and stump stages."""
+    height = 2.0 if kind == "Tree" else 1.2
+    comps = [box_collider([1, height, 1], [0, height / 2, 0]),
+             {"type": "Animator", "controller": SIZE_UP},
+             {"type": "NavMeshObstacle", "shape": "Box", "center": [0, height / 2, 0], "size": [1, height, 1]}]
+    if kind == "Tree":
+        comps.append({"type": "Tree"})
+    comps.append({"component": "DestructibleObject", "type": kind, "requiredLevel": level,
+                  "regenerationDelay": 10, "objectStates": [id_ + "Worn", id_ + "Full", id_ + "Stump"],
+                  "maxHealth": hp, "resourcePrefab": token, "numberOfIcons": 4})
+    stages = [obj(id_ + stage, stage, comps=look, active=(stage == "Full"))
+              for stage, look in zip(("Worn", "Full", "Stump"), looks)]
+    return obj(id_, name, pos, comps, stages, layer="Destructible")
+
+
+def tree(id_, pos):
+    trunk = mesh("Cylinder", [0.45, 0.3, 0.15], [0.35, 1.0, 0.35], [0, 0.5, 0])
+    return node(id_, "Tree", pos, "Tree", "woodToken", 1, 30, [
+        [trunk, mesh("Sphere", [0.25, 0.55, 0.2], [1.1, 1.1, 1.1], [0, 1.4, 0])],
+        [trunk, mesh("Sphere", [0.2, 0.6, 0.2], [1.6, 1.8, 1.6], [0, 1.6, 0])],
+        [mesh("Cylinder", [0.45, 0.3, 0.15], [0.4, 0.3, 0.4], [0, 0.15, 0])]])
+
+
+def rock(id_, pos, resource="Stone", level=1, hp=40):
+    token = {"Stone": "stoneToken", "CopperOre": "copperToken"}[resource]
+    color = RESOURCE_COLORS[resource]
+    return node(id_, "CopperRock" if resource == "CopperOre" else "Rock", pos, "Rock", token, level, hp, [
+        [mesh("Sphere", color, [0.9, 0.7, 0.9], [0, 0.35, 0])],
+        [mesh("Sphere", color, [1.3, 1.1, 1.3], [0, 0.55, 0])],
+        [mesh("Sphere", color, [0.6, 0.25, 0.6], [0, 0.12, 0])]])
+
+
+def island(id_, name, pos, size, children, color=(0.35, 0.6, 0.3), active=True, tag="Island"):
+    comps = [box_collider([size[0], 1, size[1]], [0, -0.5, 0]),
+             {"type": "NavMeshSurface", "includeChildren": False},
+             mesh("Box", list(color), [size[0], 1, size[1]], [0, -0.5, 0])]
+    extra = {} if active else {"active": False}
+    return obj(id_, name, pos, comps, children, tag=tag, **extra)
+
+
+def bridge(id_, pos, size):
+    return island(id_, "Bridge", pos, size, [], color=(0.5, 0.36, 0.2), active=False, tag="Untagged")
+
+
+def unlock_point(id_, name, parent, utype, pos, reveal, prices=None, new_resource="Wood", enemy="Skeleton"):
+    """An unlock point: the pay marker with its zone, the price display above it."""
+    point = {"type": "UnlockManager", "unique_ID": id_, "parentManager": parent, "unlockType": utype,
+             "enemyType": enemy, "resourcePrices": [{"resourceType": r, "price": p} for r, p in (prices or [])],
+             "priceContainer": id_ + "Rows", "resourcePricePrefab": "priceRow", "unlockableObj": reveal,
+             "unlockPoint": id_ + "Marker", "_price": id_ + "Price", "fillHandler": id_ + "Fill",
+             "priceSet": prices is not None, "itemUnlocked": False, "newResource": new_resource}
+    marker = obj(id_ + "Marker", "PayMarker", comps=[mesh("Cylinder", [0.3, 0.85, 0.4], [3, 0.05, 3], lit=False)],
+                 children=[obj(id_ + "Zone", "Zone", tag="UnlockZone",
+                               comps=[box_collider([3, 1, 3], [0, 0.5, 0], trigger=True)])],
+                 active=False)
+    fill = obj(id_ + "Fill", "Fill", comps=[
+        rect((0, 70), (90, 90)), {"type": "CircleFillHandler", "circleFillImage": id_ + "FillImage",
+                                  "handlerEdgeImage": id_ + "FillEdge", "fillHandler": id_ + "FillHandle"}],
+        children=[obj(None, "Back", comps=[rect((0, 0), (90, 90)), image("Circle", [0, 0, 0, 0.5])]),
+                  obj(id_ + "FillImage", "FillImage", comps=[
+                      rect((0, 0), (90, 90)), image("Circle", [0.3, 0.9, 0.4, 1], fillMethod="Radial", fillAmount=0)]),
+                  obj(id_ + "FillEdge", "Edge", comps=[rect((0, 0), (6, 90))]),
+                  obj(id_ + "FillHandle", "Handle", comps=[rect((0, 0), (6, 90))]),
+                  obj(None, "Title", comps=[rect((0, 0), (160, 30)), text(utype, 14)])])
+    price = obj(id_ + "Price", "PriceDisplay", [0, 2.5, 0], scale=0.02, active=False, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (180, 260)), {"type": "LookAtCamera"}],
+        children=[fill, obj(id_ + "Rows", "Rows", comps=[
+            rect((0, -10), (160, 120)), {"type": "StackLayout", "start": [0, 0], "step": [0, -42]}])])
+    return obj(id_, name, pos, [point], [marker, price])
+
+
+def hub_panel(prefix, title, upgrade_name):
+    lines = [label(prefix + "Line%d" % i, "Line%d" % i, (0, 38 - 18 * i), (150, 16)) for i in range(4)]
+    reqs = [obj(None, "Requirement%d" % i, comps=[rect((-38 + 76 * i, -38), (72, 24)), {"type": "UpgradeResources"}],
+                children=[obj(prefix + "Icon%d" % i, "Icon", comps=[rect((-24, 0), (22, 22)), image()]),
+                          label(prefix + "Amount%d" % i, "Text", (12, 0), (46, 22))]) for i in range(2)]
+    return obj(prefix + "UI", title + "UI", [0, 3, 0], scale=0, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 130)), {"type": "OpacityGroup"},
+        image("", [0.1, 0.1, 0.15, 0.85]), {"type": "LookAtCamera"}],
+        children=[label(prefix + "Title", "Title", (0, 56), (150, 16), title, 14)] + lines + reqs +
+        [button(prefix + "Button", "Button_Upgrade" + upgrade_name, (0, -56), (100, 18), "Upgrade", font=14)])
+
+
+def hub(id_, name, pos, utype, requirements, pool, next_index, color):
+    return obj(id_, name, pos, active=False, comps=[
+        {"type": "UpgradeManager", "upgradeType": utype, "nextResourceIndex": next_index,
+         "availableResources": pool,
+         "upgradeRequirements": [{"resourceType": r, "amountRequired": a} for r, a in requirements],
+         "upgradeButton": id_ + "Button", "upgradeTexts": [id_ + "Line%d" % i for i in range(4)],
+         "upgradeUI": id_ + "UI", "resourceTexts": [id_ + "Amount0", id_ + "Amount1"],
+         "resourceIcons": [id_ + "Icon0", id_ + "Icon1"]},
+        mesh("Cylinder", color, [2.4, 0.3, 2.4], [0, 0.15, 0]),
+        mesh("Box", color, [1, 1.6, 1], [0, 1.1, 0])],
+        children=[hub_panel(id_, utype, utype)])
+
+
+def plank_forge(pos):
+    panel = obj("plankForgeUI", "PlankForgeUI", [0, 3, 0], scale=0, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 130)), {"type": "OpacityGroup"},
+        image("", [0.1, 0.1, 0.15, 0.85]), {"type": "LookAtCamera"},
+        {"type": "ResourceExchangeManager", "sourceAmountText": "plankForgeSourceAmount",
+         "targetAmountText": "plankForgeTargetAmount", "sourceResourceImage": "plankForgeSourceIcon",
+         "targetResourceImage": "plankForgeTargetIcon", "displayImage": "plankForgeDisplayIcon",
+         "exchangeSlider": "plankForgeSlider", "sellButton": "plankForgeSell", "exchangeRate": 3}],
+        children=[
+            obj("plankForgeDisplayIcon", "DisplayIcon", comps=[rect((0, 44), (30, 30)), image()]),
+            obj("plankForgeSourceIcon", "SourceIcon", comps=[rect((-60, 12), (22, 22)), image()]),
+            label("plankForgeSourceAmount", "SourceAmount", (-24, 12), (46, 22)),
+            obj("plankForgeTargetIcon", "TargetIcon", comps=[rect((20, 12), (22, 22)), image()]),
+            label("plankForgeTargetAmount", "TargetAmount", (56, 12), (46, 22)),
+            obj("plankForgeSlider", "Slider_Exchange", comps=[rect((0, -20), (140, 18)),
+                                                              {"type": "Slider", "wholeNumbers": True}]),
+            button("plankForgeSell", "Button_Sell", (0, -50), (100, 18), "Sell", font=14)])
+    return obj("plankForge", "PlankForge", pos, active=False, comps=[
+        {"type": "ExchangeForge", "sourceResourceType": "Wood", "targetResourceType": "Planks",
+         "exchangerUI": "plankForgeUI", "canvas": "plankForgeUI"},
+        mesh("Cylinder", [0.4, 0.3, 0.25], [2.4, 0.3, 2.4], [0, 0.15, 0]),
+        mesh("Box", [0.7, 0.3, 0.2], [1.4, 1.2, 1.4], [0, 0.9, 0])], children=[panel])
+
+
+def start_island():
+    trees = [tree("startTree%d" % i, p) for i, p in enumerate([[-4, 0, 3], [-7, 0, -2], [-3, 0, 7], [-8, 0, 6]], 1)]
+    rocks = [rock("startRock%d" % i, p) for i, p in enumerate([[4, 0, 2], [7, 0, -3], [5, 0, 7]], 1)]
+    return island("startIsland", "StartIsland", [0, 0, 0], [24, 24], trees + rocks)
+
+
+def forest_island():
+    spots = [[-8, 0, -4], [-4, 0, -6], [-9, 0, 3], [-3, 0, 2], [2, 0, 6], [8, 0, 5], [9, 0, -5], [4, 0, -7]]
+    trees = [tree("forestTree%d" % i, p) for i, p in enumerate(spots, 1)]
+    return island("forestIsland", "ForestIsland", [0, 0, 32], [24, 24], trees + [rock("forestRock1", [0, 0, 8])],
+                  active=False)
+
+
+def rocky_island():
+    stone = [rock("rockyRock%d" % i, p) for i, p in enumerate([[-7, 0, 5], [-2, 0, 8], [7, 0, 7]], 1)]
+    copper = [rock("copperRock%d" % i, p, "CopperOre", level=2) for i, p in
+              enumerate([[-8, 0, -3], [3, 0, 3], [8, 0, -1]], 1)]
+    return island("rockyIsland", "RockyIsland", [32, 0, 32], [24, 24],
+                  stone + copper + [tree("rockyTree1", [0, 0, -6])], color=(0.55, 0.52, 0.45), active=False)
+
+
+def enemy_island():
+    return island("enemyIsland", "EnemyIsland", [32, 0, 0], [24, 24],
+                  [rock("enemyRock1", [-6, 0, -6]), tree("enemyTree1", [6, 0, -7])],
+                  color=(0.45, 0.35, 0.35), active=False)
+
+
+def world():
+    o = [
+        obj(None, "Water", [22, -0.8, 16], comps=[mesh("Plane", [0.15, 0.35, 0.6], [140, 1, 120], lit=False)]),
+        start_island(), forest_island(), rocky_island(), enemy_island(),
+        bridge("bridgeNorth", [0, 0, 16], [5, 8]),
+        bridge("bridgeEast", [16, 0, 32], [8, 5]),
+        bridge("bridgeSouth", [32, 0, 16], [5, 8]),
+        hub("axeHub", "AxeHub", [-7, 0, 28], "Axe", [("Wood", 150), ("Stone", 100)], ["Wood", "Stone"], 1,
+            [0.3, 0.5, 0.8]),
+        plank_forge([7, 0, 28]),
+        hub("pickaxeHub", "PickaxeHub", [25, 0, 28], "Pickaxe", [("Stone", 150), ("Wood", 100)],
+            ["Wood", "Stone"], 2, [0.6, 0.6, 0.7]),
+        hub("playerHub", "PlayerHub", [39, 0, 28], "Player", [("Stone", 120), ("Planks", 60)],
+            ["Stone", "Planks"], 2, [0.8, 0.5, 0.3]),
+    ]
+    return o
+
+
+def unlock_tree():
+    # Fixed prices early on, so the first steps are cheap; the automatic pricer takes over after
+    # the forge, and a point that opens releases the kind the next automatic price will charge.
+    root = obj("startPoint", "StartPoint", [0, 0, 0], [
+        {"type": "UnlockManager", "unique_ID": "startPoint", "unlockType": "smallIsland", "itemUnlocked": True,
+         "priceSet": True, "resourcePricePrefab": "priceRow"}])
+    return [root,
+            unlock_point("bridgeNorthPoint", "BridgeNorthPoint", "startPoint", "Bridge", [0, 0, 9.5],
+                         "bridgeNorth", [("Wood", 40), ("Stone", 20)]),
+            unlock_point("forestIslandPoint", "ForestIslandPoint", "bridgeNorthPoint", "forestIsland",
+                         [0, 0, 18], "forestIsland", [("Wood", 120), ("Stone", 60)]),
+            unlock_point("axeHubPoint", "AxeHubPoint", "forestIslandPoint", "axeUpgradeHub", [-7, 0, 24.5],
+                         "axeHub"),
+            unlock_point("plankForgePoint", "PlankForgePoint", "forestIslandPoint", "plankForge", [7, 0, 24.5],
+                         "plankForge", [("Wood", 150)], new_resource="Planks"),
+            unlock_point("bridgeEastPoint", "BridgeEastPoint", "plankForgePoint", "Bridge", [10, 0, 32],
+                         "bridgeEast", new_resource="Stone"),
+            unlock_point("rockyIslandPoint", "RockyIslandPoint", "bridgeEastPoint", "rockyIsland", [18, 0, 32],
+                         "rockyIsland", new_resource="Stone", enemy="Golem"),
+            unlock_point("pickaxeHubPoint", "PickaxeHubPoint", "rockyIslandPoint", "pickaxeUpgradeHub",
+                         [25, 0, 24.5], "pickaxeHub", [("Stone", 250), ("Wood", 150)], new_resource="CopperOre"),
+            unlock_point("playerHubPoint", "PlayerHubPoint", "rockyIslandPoint", "playerUpgradeHub",
+                         [39, 0, 24.5], "playerHub"),
+            unlock_point("bridgeSouthPoint", "BridgeSouthPoint", "rockyIslandPoint", "Bridge", [32, 0, 22],
+                         "bridgeSouth", enemy="Bandit"),
+            unlock_point("enemyIslandPoint", "EnemyIslandPoint", "bridgeSouthPoint", "blueGemDungeon",
+                         [32, 0, 14], "enemyIsland", enemy="Golem")]
+
+
+# ---- the player ----
+
+def player():
+    swing = {"length": 0.8, "loop": True, "events": [
+        {"time": 0.25, "operation": "StartDealDamage"}, {"time": 0.45, "operation": "EndDealDamage"},
+        {"time": 0.7, "operation": "TryTriggerQTE"}],
+        "tracks": [{"path": "Tools", "channel": "Rotation", "keys": [
+            {"time": 0, "value": [-25, 0, 0]}, {"time": 0.25, "value": [0, 0, 0]},
+            {"time": 0.45, "value": [0, 0, 0]}, {"time": 0.8, "value": [-25, 0, 0]}]}]}
+    animator = {"type": "Animator", "controller": {
+        "parameters": [{"name": "Player", "type": "Float"}],
+        "states": [{"name": "Idle", "clip": {"length": 1, "loop": True}},
+                   {"name": "Walk", "clip": {"length": 0.6, "loop": True}},
+                   {"name": "Swing", "clip": swing}],
+        "defaultState": "Idle",
+        "selectors": [{"parameter": "Player", "states": [{"value": 0, "state": "Idle"}, {"value": 1, "state": "Walk"},
+                                                         {"value": 2, "state": "Swing"}]}]}}
+
+    def tool(id_, name, tag, tool_type, target, color):
+        return obj(id_, name, [0, 2.3, 1], tag=tag, comps=[
+            {"type": "DamageDealer", "dealerType": "Player", "tool": tool_type, "destructibleType": target,
+             "objectLayer": ["Destructible", "Enemy"], "weaponLength": 2.5}],
+            children=[obj(None, "Blade", [0, -1.2, -0.4], comps=[mesh("Box", color, [0.15, 0.9, 0.15])])])
+
+    hp = obj("hpBar", "HpBar", [0, 2.4, 0], scale=0.01, active=False, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 20)), {"type": "OpacityGroup", "alpha": 0},
+        {"type": "LookAtCamera"}],
+        children=[obj("hpSlow", "HpSlow", comps=[rect((0, 0), (160, 20)), image("HealthTrail")]),
+                  obj("hpFast", "HpFast", comps=[rect((0, 0), (160, 20)), image("Health")])])
+    return obj("player", "Player", [0, 0, -4], tag="Player", layer="Player", comps=[
+        box_collider([0.8, 1.8, 0.8], [0, 0.9, 0]),
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "Player", "playerData": {"playerLevel": 1, "speed": 4, "axeLevel": 1, "axeDamage": 5,
+                                          "pickaxeLevel": 1, "pickaxeDamage": 5, "swordLevel": 1,
+                                          "swordDamage": 8},
+         "floatingTextPrefab": "levelLabel", "health": 100, "hpBar": "hpBar", "hpFast": "hpFast",
+         "hpSlow": "hpSlow", "qteProbability": 0.1},
+        {"type": "ResourceGathering", "tools": "tools", "axe": "axe", "pickaxe": "pickaxe", "sword": "sword",
+         "viewRadius": 2.5, "viewAngle": 90, "targetMask": ["Destructible", "Enemy"], "obstacleMask": ["Obstacle"]},
+        {"type": "Awakening", "awakenedAura": "aura", "awakeningCooldown": 10},
+        {"type": "Unlock", "_unlock": "UnlockZone"},
+        animator,
+        mesh("Capsule", [0.2, 0.45, 0.85], [0.8, 1.8, 0.8], [0, 0.9, 0])],
+        children=[obj("tools", "Tools", active=False, children=[
+            tool("axe", "Axe", "Axe", "Axe", "Tree", [0.75, 0.75, 0.8]),
+            tool("pickaxe", "Pickaxe", "Pickaxe", "Pickaxe", "Rock", [0.5, 0.5, 0.55]),
+            tool("sword", "Sword", "Untagged", "Sword", "Enemy", [0.85, 0.85, 0.95])]),
+            obj("aura", "AwakenedAura", active=False,
+                comps=[mesh("Sphere", [1, 0.85, 0.3], [1.6, 2.4, 1.6], [0, 1.0, 0], lit=False)]),
+            hp])
+
+
+# ---- the heads-up display ----
+
+TOP_LEFT, TOP_RIGHT, TOP, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER = (0, 1), (1, 1), (0.5, 1), (0, 0), (1, 0), (0.5, 0.5)
+
+
+def hud():
+    c = []
+    c.append(obj("inventoryList", "Inventory", comps=[
+        rect((20, -20), (300, 400), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
+        {"type": "StackLayout", "start": [0, 165], "step": [0, -64]}]))
+    c.append(obj("iconLibrary", "Icons", active=False, children=[
+        obj("icon" + r, r, comps=[rect((0, 0), (100, 100)), image(r)]) for r in HUD_RESOURCES] + [
+        obj("iconDiamond", "DiamondIcon", comps=[rect((0, 0), (100, 100)), image("Diamond")]),
+        obj("iconBridge", "BridgeIcon", comps=[rect((0, 0), (100, 100)), image("Bridge")]),
+        obj("iconIsland", "IslandIcon", comps=[rect((0, 0), (100, 100)), image("Island")]),
+        obj("iconHub", "HubIcon", comps=[rect((0, 0), (100, 100)), image("Hub")]),
+        obj("iconUpgrade", "UpgradeIcon", comps=[rect((0, 0), (100, 100)), image("Upgrade")])]))
+    c.append(main_quest_panel())
+    c.append(obj("diamondIcon", "DiamondIcon", comps=[rect((-230, -60), (70, 70), TOP_RIGHT), image("Diamond")]))
+    c.append(obj("diamondText", "DiamondText", comps=[rect((-110, -60), (150, 70), TOP_RIGHT),
+                                                      text("0", 44, align="Left")]))
+    c.append(obj("coinIcon", "CoinIcon", comps=[rect((-230, -140), (70, 70), TOP_RIGHT), image("Coin")]))
+    c.append(obj("coinPile", "CoinPile", comps=[rect((-230, -140), (70, 70), TOP_RIGHT)],
+                 children=[obj(None, "Coin%d" % i, comps=[rect(((i % 5 - 2) * 30, (i // 5) * 30), (40, 40)),
+                                                          image("Coin")], scale=0) for i in range(10)]))
+    c.append(obj("awakenTimer", "AwakenTimer", active=False, comps=[
+        rect((0, -60), (300, 80), TOP), text("01:00", 56, [1, 0.85, 0.3])]))
+    c.append(button("infoButton", "Button_Info", (-90, -240), (150, 80), "Info", anchor=TOP_RIGHT))
+    c.append(button("questsButton", "Button_Quests", (-90, -340), (150, 80), "Quests", anchor=TOP_RIGHT))
+    c.append(button("homeButton", "Button_Home", (-90, -440), (150, 80), "Home", anchor=TOP_RIGHT,
+                    on_click=[{"target": "fade", "operation": "LoadLevel"}]))
+    c.append(obj("joystick", "Joystick", comps=[
+        rect((260, 260), (360, 360), BOTTOM_LEFT), image("Stick", [1, 1, 1, 0.3]), {"type": "OnScreenJoystick"}]))
+    c.append(ring_qte())
+    c.append(bar_qte())
+    c.append(obj("qteButton", "QTEButton", active=False, comps=[
+        rect((0, -300), (400, 400)), image("Marker", [1, 1, 1, 0.2], raycastTarget=True), {"type": "Button"}],
+        children=[obj(None, "Label", comps=[rect((0, 0), (400, 100)), text("TAP!", 60)])]))
+    c.append(side_quest_menu())
+    c.append(info_menu())
+    c.append(obj("fade", "Fade", comps=[
+        rect((0, 0), (1080, 1920)), image("", [0, 0, 0, 0]),
+        {"type": "Animator", "controller": {
+            "parameters": [{"name": "Start", "type": "Trigger"}],
+            "states": [{"name": "Clear", "clip": {"length": 1, "loop": True}},
+                       {"name": "FadeOut", "clip": {"length": 1}}],
+            "transitions": [{"trigger": "Start", "to": "FadeOut"}]}},
+        {"type": "SceneLoader", "transition": "fade", "transitionTime": 1}]))
+    return obj("hud", "HUD", layer="UI", comps=[
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+        {"type": "GameUI", "awakenTimerText": "awakenTimer", "diamondText": "diamondText",
+         "diamondIcon": "diamondIcon", "QTE": {"barQTE": "barQte", "BarQTE": "barQte", "qteButton": "qteButton"}},
+        {"type": "CoinEffect", "pileOfCoins": "coinPile", "coinIcon": "coinIcon", "coinsAmount": 10}],
+        children=c)
+
+
+def main_quest_panel():
+    return obj("mainQuestPanel", "MainQuestPanel", comps=[
+        rect((20, -440), (460, 280), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.6]),
+        {"type": "RewardManager", "pileOfDiamonds": "mainQuestPile", "diamondsAmount": 10,
+         "endValue": [380, 860]},
+        {"type": "MainQuestUI", "rewardManager": "mainQuestPanel",
+         "objectivePrefab": "mainGoalRow", "objectiveParent": "mainQuestGoals", "questDescription": "mainQuestText"}],
+        children=[obj("mainQuestText", "Description", comps=[rect((0, 100), (430, 60)), text("", 30)]),
+                  obj("mainQuestGoals", "Goals", comps=[rect((0, 20), (430, 200)),
+                                                        {"type": "StackLayout", "start": [0, 20], "step": [0, -60]}]),
+                  obj("mainQuestPile", "Pile", comps=[rect((0, 0), (10, 10))], children=diamond_pile("main", 10))])
+
+
+def side_quest_menu():
+    menu = obj("questMenu", "QuestMenu", scale=0, active=False, comps=[
+        rect((0, 0), (920, 1100)), image("", [0.08, 0.08, 0.12, 0.95])],
+        children=[label(None, "Heading", (0, 500), (600, 70), "Side quests", 48),
+                  obj("questList", "QuestList", comps=[rect((0, 300), (880, 800)),
+                                                       {"type": "StackLayout", "start": [0, 0], "step": [0, -190]}]),
+                  button("questMenuClose", "Button_CloseQuests", (380, 500), (100, 80), "X")])
+    return obj("sideQuests", "SideQuests", comps=[
+        {"type": "QuestUI", "questPanelPrefab": "sideQuestPanel", "QuestMenu": "questMenu",
+         "questListContainer": "questList", "open": "questsButton", "close": "questMenuClose"}], children=[menu])
+
+
+def bar_qte():
+    return obj("barQte", "BarQTE", active=False, comps=[
+        rect((0, 200), (700, 160)), image("", [0.1, 0.1, 0.15, 0.9]),
+        {"type": "BarQTE", "marker": "qteMarker", "successZone": "qteZone", "barTransform": "qteBar",
+         "speed": 900, "timerFill": "qteTimerFill"}],
+        children=[obj("qteBar", "Bar", comps=[rect((0, 20), (600, 40)), image("Bar")]),
+                  obj("qteZone", "Zone", comps=[rect((120, 20), (90, 40)), image("Zone")]),
+                  obj("qteMarker", "Marker", comps=[rect((-300, 20), (12, 60)), image("Marker")]),
+                  obj("qteTimerFill", "TimerFill", comps=[rect((0, -40), (600, 14)), image("Zone")])])
+
+
+def ring_qte():
+    return obj("ringQte", "RingQTE", comps=[
+        rect((-140, 140), (200, 200), BOTTOM_RIGHT),
+        {"type": "RingQTE", "outerRing": "ringOuter", "innerRing": "ringInner", "shrinkSpeed": 2,
+         "successThreshold": 10, "failDelay": 2}],
+        children=[obj("ringOuter", "OuterRing", comps=[rect((0, 0), (100, 100)), image("Ring", [1, 0.3, 0.3, 0.8])]),
+                  obj("ringInner", "InnerRing", comps=[rect((0, 0), (100, 100)), image("Ring", [1, 1, 1, 0.5])])])
+
+
+def info_menu():
+    stats = []
+    for i, who in enumerate(("player", "axe", "pickaxe", "sword")):
+        y = 300 - 70 * i
+        stats.append(label(who + "StatLevel", who.capitalize() + "Level", (-150, y), (300, 50), "", 30))
+        stats.append(label(who + "StatValue", who.capitalize() + "Value", (150, y), (300, 50), "", 30))
+    return obj("infoMenu", "InfoMenu", scale=0, comps=[
+        rect((0, 0), (800, 1100)), image("", [0.08, 0.08, 0.12, 0.95]),
+        {"type": "ResourceMenu", "resourceIcon": "menuIcon", "resourceText": "menuAmount",
+         "playerStats": ["playerStatLevel", "playerStatValue"], "axeStats": ["axeStatLevel", "axeStatValue"],
+         "pickaxeStats": ["pickaxeStatLevel", "pickaxeStatValue"],
+         "swordStats": ["swordStatLevel", "swordStatValue"], "open": "infoButton", "close": "infoMenuClose"}],
+        children=stats + [
+            obj("menuIcon", "SelectedIcon", comps=[rect((-100, 450), (96, 96)), image()]),
+            label("menuAmount", "SelectedAmount", (100, 450), (260, 60), "", 40),
+            obj("menuRows", "ResourceButtons", comps=[rect((0, -80), (760, 400)),
+                                                      {"type": "StackLayout", "start": [-130, 150], "step": [0, -64]}]),
+            button("infoMenuClose", "Button_Close", (340, 500), (100, 80), "X")])
+
+
+# ---- quests ----
+
+def quest(name, description, resources=(), unlocks=(), upgrades=()):
+    goals = {"objectiveType": "Gather",
+             "resourceGoals": [{"resourceType": r, "targetAmount": n} for r, n in resources],
+             "unlockGoals": [{"unlockType": u} for u in unlocks],
+             "upgradeGoals": [{"upgradeType": u, "targetLevel": n} for u, n in upgrades]}
+    return {"questName": name, "description": description, "objectives": [goals]}
+
+
+MAIN_QUESTS = [
+    quest("FirstWood", "Chop some trees", resources=[("Wood", 20)]),
+    quest("FirstStone", "Break rocks for stone", resources=[("Stone", 15)]),
+    quest("FirstBridge", "Open the bridge to the forest", unlocks=["Bridge"]),
+    quest("Forest", "Open the forest island", unlocks=["forestIsland"], resources=[("Wood", 60)]),
+    quest("SharperAxe", "Upgrade the axe to level 2", upgrades=[("Axe", 2)]),
+    quest("Forge", "Open the plank forge", unlocks=["plankForge"]),
+    quest("RockyIsland", "Cross to the rocky island", unlocks=["rockyIsland"], resources=[("Stone", 100)]),
+    quest("StrongerPickaxe", "Upgrade the pickaxe to level 2", upgrades=[("Pickaxe", 2)]),
+    quest("Copper", "Mine copper ore", resources=[("CopperOre", 40)]),
+    quest("Dungeon", "Open the way to the enemy island", unlocks=["blueGemDungeon"]),
+]
+
+
+def managers():
+    return [
+        obj("gameManager", "GameManager", comps=[{"type": "GameManager", "minResourceIncrement": 1,
+                                                   "maxResourceIncrement": 4}]),
+        obj("playerManager", "PlayerManager", comps=[{"type": "PlayerManager", "player": "player"}]),
+        obj("icons", "ResourceIcons", comps=[{"type": "ResourceUIManager",
+            "resourceEntries": [{"resourceType": r, "iconImage": "icon" + r} for r in HUD_RESOURCES],
+            "unlockEntries": [{"unlockType": u, "iconImage": i} for u, i in (
+                ("Bridge", "iconBridge"), ("forestIsland", "iconIsland"), ("rockyIsland", "iconIsland"),
+                ("plankForge", "iconHub"), ("axeUpgradeHub", "iconHub"), ("pickaxeUpgradeHub", "iconHub"),
+                ("playerUpgradeHub", "iconHub"), ("blueGemDungeon", "iconIsland"))],
+            "upgradeEntries": [{"upgradeType": u, "iconImage": "iconUpgrade"}
+                               for u in ("Player", "Axe", "Pickaxe", "Sword")]}]),
+        obj("inventory", "ResourceSystem", comps=[{"type": "ResourceSystem", "resourceUIParent": "inventoryList",
+            "uiGroups": [
+                {"parent": "inventoryList", "resourceUIPrefab": "hudRow", "resourceFilter": HUD_RESOURCES,
+                 "imageAssignment": "FindByName"},
+                {"parent": "menuRows", "resourceUIPrefab": "menuRow", "resourceFilter": HUD_RESOURCES,
+                 "imageAssignment": "FindByName"}]}]),
+        obj("pricer", "ResourcePriceManager", comps=[{"type": "ResourcePriceManager",
+                                                      "availableResources": ["Wood", "Stone"], "baseCost": 200}]),
+        obj("quests", "QuestManager", comps=[{"type": "QuestManager", "mainQuests": MAIN_QUESTS,
+                                              "maxActiveSideQuests": 3,
+                                              "_availableResources": ["Wood", "Stone"],
+                                              "_availableEnemies": ["Skeleton"]}]),
+        obj("diamonds", "DiamondManager", comps=[{"type": "DiamondManager"}]),
+        obj("money", "Money", comps=[{"type": "MoneyScript"}]),
+    ]
+
+
+def sprites():
+    s = [{"name": r, "color": c, "glyph": GLYPHS[r]} for r, c in RESOURCE_COLORS.items()]
+    s += [{"name": n, "color": c, "glyph": g} for n, c, g in (
+        ("Diamond", [0.4, 0.85, 1.0], "D"), ("Coin", [1.0, 0.8, 0.2], "$"), ("Panel", [0.1, 0.1, 0.15], ""),
+        ("Bar", [0.3, 0.3, 0.3], ""), ("Zone", [0.2, 0.8, 0.3], ""), ("Marker", [1, 1, 1], "|"),
+        ("Health", [0.85, 0.15, 0.15], ""), ("HealthTrail", [1, 0.85, 0.3], ""), ("Stick", [1, 1, 1], "o"),
+        ("Circle", [1, 1, 1], ""), ("Ring", [1, 1, 1], "O"), ("Bridge", [0.5, 0.36, 0.2], "B"),
+        ("Island", [0.35, 0.6, 0.3], "I"), ("Hub", [0.3, 0.5, 0.8], "H"), ("Upgrade", [0.9, 0.9, 0.3], "^"))]
+    return s
+
+
+def scene():
+    return {
+        "layers": {"Default": 0, "UI": 5, "Destructible": 8, "Obstacle": 9, "Enemy": 10, "Player": 11, "Debris": 12},
+        "tags": ["Player", "Island", "Axe", "Pickaxe", "UnlockZone"],
+        "sprites": sprites(),
+        "settings": {"physics": {"gravity": [0, -9.81, 0]}, "backgroundColor": [0.15, 0.35, 0.6]},
+        "templates": templates(),
+        "objects": [
+            obj("camera", "Main Camera", [0, 10, -12], rotation=[51.34, 0, 0], comps=[
+                {"type": "Camera", "isMain": True, "fieldOfView": 50, "followTarget": "player",
+                 "followOffset": [0, 16, -12]}]),
+        ] + managers() + world() + unlock_tree() + [player(), hud()],
+    }
+
+
+# One object per line where it fits, so the file reads top-down like the hand-written scenes.
+def dump(value, indent=0):
+    pad = "  " * indent
+    flat = json.dumps(value)
+    if len(flat) + len(pad) <= 118 or not isinstance(value, (dict, list)):
+        return flat
+    if isinstance(value, list):
+        inner = ",\n".join(pad + "  " + dump(v, indent + 1) for v in value)
+        return "[\n" + inner + "\n" + pad + "]"
+    inner = ",\n".join(pad + "  " + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items())
+    return "{\n" + inner + "\n" + pad + "}"
+
+
+if __name__ == "__main__":
+    with open(OUT, "w") as f:
+        f.write(dump(scene()) + "\n")
+    print("wrote", os.path.normpath(OUT))
