@@ -287,6 +287,9 @@ struct NavigationWorld::Impl {
         dtPolyRef ref;
         float p[3];
         if (!Nearest(a.transform().position(), kSnapExtents, ref, p)) {
+            // An agent that comes with new ground (an enemy spawned on an island that was just
+            // revealed) waits for the rebuild, which places it; only one left off it is a fault.
+            if (surfacesChanged) return;
             if (!s.warnedOff) Log::Warning("NavMeshAgent on '" + a.gameObject().name + "' is not near the navmesh");
             s.warnedOff = true;
             return;

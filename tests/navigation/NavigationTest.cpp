@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/util/Log.h"
 
 using namespace isles;
 
@@ -266,8 +267,14 @@ TEST(Navigation, ARevealedBridgeJoinsTheIslandsOnceItStandsStill) {
         scene.Tick(kFrame);
     }
     EXPECT_FALSE(Nav(scene).FindPath({0, 0, 0}, {20, 0, 0}, path));  // not rebuilt while it moves
+    // Someone spawned on the new ground before the rebuild waits for it, without a warning.
+    LogCapture log;
+    NavMeshAgent& early = Agent(scene, {10, 0, 1});
     for (int i = 0; i < NavigationWorld::kSettleFrames; ++i) scene.Tick(kFrame);
     EXPECT_TRUE(Nav(scene).FindPath({0, 0, 0}, {20, 0, 0}, path));
+    scene.Tick(kFrame);
+    EXPECT_TRUE(early.isOnNavMesh());
+    EXPECT_EQ(log.Lines().size(), 0u);
     NavMeshAgent& agent = Agent(scene, {-2, 0, 0});
     for (int i = 0; i < 60 * 10; ++i) {
         agent.SetDestination({22, 0, 0});
