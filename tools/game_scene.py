@@ -18,10 +18,65 @@ The unlock tree: the start island is the root; the north bridge, then the forest
 the axe hub and the plank forge; after the forge the east bridge and the rocky island; on that
 the pickaxe hub, the player hub and the south bridge; after it the enemy island.
 """
+import copy
 import json
 import os
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "Assets", "Scenes", "Game.json")
+SCENES = os.path.join(os.path.dirname(__file__), "..", "Assets", "Scenes")
+OUT = os.path.join(SCENES, "Game.json")
+
+
+def feature(name):
+    with open(os.path.join(SCENES, name + ".json")) as f:
+        return json.load(f)
+
+
+# The feature scenes' own pieces, so the game looks and plays like each of them: tokens, labels
+# and rows from the gathering scene, the price row from the unlocks scene, the quest entry and
+# panel from the quests scene, every enemy piece from the enemies scene, and the trees and rocks.
+GATHERING, UNLOCKS, QUESTS, ENEMIES = (feature(n) for n in ("Gathering", "Unlocks", "Quests", "Enemies"))
+BORROWED = [(GATHERING, ["woodToken", "stoneToken", "copperToken", "floatingIcon", "levelLabel", "resourceRow",
+                         "menuRow"]),
+            (UNLOCKS, ["priceRow"]), (QUESTS, ["objectiveEntry", "questPanel"]),
+            (ENEMIES, [t["id"] for t in ENEMIES["templates"]])]
+
+
+def borrowed_templates():
+    out = []
+    for scene_, ids in BORROWED:
+        by_id = {t["id"]: t for t in scene_["templates"]}
+        out += [copy.deepcopy(by_id[i]) for i in ids]
+    return out
+
+
+def scene_object(scene_, id_):
+    return next(o for o in scene_["objects"] if o.get("id") == id_)
+
+
+def clone(original, new_id, pos):
+    """A copy of a feature scene's object under new ids (the old id's prefix is swapped)."""
+    old = original["id"]
+    ids = set()
+
+    def collect(o):
+        if "id" in o:
+            ids.add(o["id"])
+        for c in o.get("children", []):
+            collect(c)
+
+    collect(original)
+    rename = {i: new_id + i[len(old):] if i.startswith(old) else new_id + i for i in ids}
+
+    def remap(v):
+        if isinstance(v, dict):
+            return {k: (rename.get(x, x) if k == "id" else remap(x)) for k, x in v.items()}
+        if isinstance(v, list):
+            return [remap(x) for x in v]
+        return rename.get(v, v) if isinstance(v, str) else v
+
+    o = remap(copy.deepcopy(original))
+    o["position"] = pos
+    return o
 
 RESOURCE_COLORS = {
     "Wood": [0.55, 0.35, 0.17], "Planks": [0.85, 0.65, 0.4], "Stone": [0.6, 0.6, 0.62],
@@ -113,41 +168,9 @@ def label(id_, name, pos, size, value="", font=13, **kw):
 # ---- templates ----
 
 def templates():
-    t = []
-    for res, tid in (("Wood", "woodToken"), ("Stone", "stoneToken"), ("CopperOre", "copperToken")):
-        t.append(obj(tid, res + "Token", scale=0.4, comps=[
-            {"component": "AddResource", "type": res, "floating_Resource": "floatingIcon"},
-            mesh("Box", RESOURCE_COLORS[res], size=[0.8, 0.8, 0.8])]))
-    t.append(obj("floatingIcon", "FloatingIcon", scale=0.01, comps=[
-        {"type": "Canvas", "mode": "World"}, rect((0, 0), (200, 80)), {"type": "LookAtCamera"},
-        {"type": "FloatingCoin", "resourceIcon": "floatingIconImage", "floatingText": "floatingIconText"}],
-        children=[obj("floatingIconImage", "Icon", comps=[rect((-50, 0), (70, 70)), image()]),
-                  obj("floatingIconText", "Text", comps=[rect((40, 0), (120, 70)), text("+0", 48)])]))
-    t.append(obj("levelLabel", "LevelLabel", scale=0.01, comps=[
-        {"type": "Canvas", "mode": "World"}, rect((0, 0), (500, 80)), {"type": "LookAtCamera"},
-        {"type": "FloatingText", "floatingText": "levelLabelText"}],
-        children=[obj("levelLabelText", "Text", comps=[rect((0, 0), (500, 80)),
-                                                       text("", 44, [1, 0.4, 0.3])])]))
-    # Inventory row (FindByName needs the MenuResource) and the info menu's resource button.
-    t.append(obj("hudRow", "ResourceRow", comps=[rect((0, 0), (260, 60)), {"type": "MenuResource"}],
-                 children=[obj(None, "Image", comps=[rect((-95, 0), (52, 52)), image()]),
-                           obj(None, "Text", comps=[rect((35, 0), (170, 52)), text("0", 38, align="Left")])]))
-    t.append(obj("menuRow", "MenuRow", comps=[rect((0, 0), (240, 56)), image("", [0.2, 0.2, 0.25, 1]),
-                                             {"type": "MenuResource"}, {"type": "Button"}],
-                 children=[obj(None, "Image", comps=[rect((-90, 0), (44, 44)), image()]),
-                           obj(None, "Text", comps=[rect((30, 0), (150, 44)), text("0", 24)])]))
-    # One price row of an unlock point: the first image and the first text label count.
-    t.append(obj("priceRow", "PriceRow", comps=[rect((0, 0), (150, 40))],
-                 children=[obj(None, "Icon", comps=[rect((-50, 0), (36, 36)), image()]),
-                           obj(None, "Text", comps=[rect((20, 0), (100, 36)), text("0", 26, align="Left")])]))
-    # One goal of the main quest panel.
-    t.append(obj("mainGoalRow", "GoalRow", comps=[rect((0, 0), (420, 56))],
-                 children=[obj(None, "Icon", comps=[rect((-170, 0), (48, 48)), image()]),
-                           obj(None, "ProgressText", comps=[rect((-60, 0), (150, 48)), text("0/0", 30)]),
-                           obj(None, "ProgressBar", comps=[rect((110, 0), (180, 20)),
-                                                           {"type": "Slider", "fillColor": [0.3, 0.8, 0.3, 1]}])]))
-    t.append(side_quest_panel())
-    return t
+    return borrowed_templates()
+
+
 
 
 def diamond_pile(prefix, count, spread=60):
@@ -155,61 +178,23 @@ def diamond_pile(prefix, count, spread=60):
                                                image("Diamond")]) for i in range(count)]
 
 
-def side_quest_panel():
-    return obj("sideQuestPanel", "SideQuestPanel", comps=[
-        rect((0, 0), (860, 170)), image("", [0.12, 0.12, 0.18, 0.95]),
-        {"type": "RewardManager", "pileOfDiamonds": "sideQuestPile", "diamondsAmount": 5}],
-        children=[
-            obj(None, "Title", comps=[rect((-130, 50), (560, 44)), text("", 34, align="Left")]),
-            obj(None, "Description", comps=[rect((-130, 5), (560, 40)), text("", 26, [0.8, 0.8, 0.85], "Left")]),
-            obj(None, "ProgressBar", comps=[rect((-130, -45), (560, 22)),
-                                            {"type": "Slider", "fillColor": [0.3, 0.8, 0.3, 1]}]),
-            obj(None, "Reward", comps=[rect((250, 40), (120, 44)), text("0", 34, [0.4, 0.85, 1.0])]),
-            button(None, "Button_Claim", (330, -35), (150, 70), "Claim", font=28),
-            obj("sideQuestPile", "Pile", children=diamond_pile("side", 5))])
 
 
 # ---- world pieces ----
 
-SIZE_UP = {"states": [
-    {"name": "Idle", "clip": {"length": 1, "loop": True}},
-    {"name": "SizeUp", "clip": {"length": 0.3, "tracks": [{"path": "", "channel": "Scale", "keys": [
-        {"time": 0, "value": [1, 1, 1]}, {"time": 0.1, "value": [1.15, 1.15, 1.15]},
-        {"time": 0.3, "value": [1, 1, 1]}]}]}, "next": "Idle"}],
-    "defaultState": "Idle"}
 
-
-def node(id_, name, pos, kind, token, level, hp, looks):
-    """A tree or a rock; `looks` are the meshes of the worn, full and stump stages."""
-    height = 2.0 if kind == "Tree" else 1.2
-    comps = [box_collider([1, height, 1], [0, height / 2, 0]),
-             {"type": "Animator", "controller": SIZE_UP},
-             {"type": "NavMeshObstacle", "shape": "Box", "center": [0, height / 2, 0], "size": [1, height, 1]}]
-    if kind == "Tree":
-        comps.append({"type": "Tree"})
-    comps.append({"component": "DestructibleObject", "type": kind, "requiredLevel": level,
-                  "regenerationDelay": 10, "objectStates": [id_ + "Worn", id_ + "Full", id_ + "Stump"],
-                  "maxHealth": hp, "resourcePrefab": token, "numberOfIcons": 4})
-    stages = [obj(id_ + stage, stage, comps=look, active=(stage == "Full"))
-              for stage, look in zip(("Worn", "Full", "Stump"), looks)]
-    return obj(id_, name, pos, comps, stages, layer="Destructible")
 
 
 def tree(id_, pos):
-    trunk = mesh("Cylinder", [0.45, 0.3, 0.15], [0.35, 1.0, 0.35], [0, 0.5, 0])
-    return node(id_, "Tree", pos, "Tree", "woodToken", 1, 30, [
-        [trunk, mesh("Sphere", [0.25, 0.55, 0.2], [1.1, 1.1, 1.1], [0, 1.4, 0])],
-        [trunk, mesh("Sphere", [0.2, 0.6, 0.2], [1.6, 1.8, 1.6], [0, 1.6, 0])],
-        [mesh("Cylinder", [0.45, 0.3, 0.15], [0.4, 0.3, 0.4], [0, 0.15, 0])]])
+    return clone(scene_object(GATHERING, "tree1"), id_, pos)
 
 
-def rock(id_, pos, resource="Stone", level=1, hp=40):
-    token = {"Stone": "stoneToken", "CopperOre": "copperToken"}[resource]
-    color = RESOURCE_COLORS[resource]
-    return node(id_, "CopperRock" if resource == "CopperOre" else "Rock", pos, "Rock", token, level, hp, [
-        [mesh("Sphere", color, [0.9, 0.7, 0.9], [0, 0.35, 0])],
-        [mesh("Sphere", color, [1.3, 1.1, 1.3], [0, 0.55, 0])],
-        [mesh("Sphere", color, [0.6, 0.25, 0.6], [0, 0.12, 0])]])
+def rock(id_, pos, resource="Stone"):
+    return clone(scene_object(GATHERING, "rock1" if resource == "Stone" else "copperRock"), id_, pos)
+
+
+
+
 
 
 def island(id_, name, pos, size, children, color=(0.35, 0.6, 0.3), active=True, tag="Island"):
@@ -247,7 +232,7 @@ def unlock_point(id_, name, parent, utype, pos, reveal, prices=None, new_resourc
     price = obj(id_ + "Price", "PriceDisplay", [0, 2.5, 0], scale=0.02, active=False, comps=[
         {"type": "Canvas", "mode": "World"}, rect((0, 0), (180, 260)), {"type": "LookAtCamera"}],
         children=[fill, obj(id_ + "Rows", "Rows", comps=[
-            rect((0, -10), (160, 120)), {"type": "StackLayout", "start": [0, 0], "step": [0, -42]}])])
+            rect((0, -10), (160, 120)), {"type": "LayoutGroup", "spacing": 2, "padding": [10, 0]}])])
     return obj(id_, name, pos, [point], [marker, price])
 
 
@@ -315,15 +300,24 @@ def forest_island():
 
 def rocky_island():
     stone = [rock("rockyRock%d" % i, p) for i, p in enumerate([[-7, 0, 5], [-2, 0, 8], [7, 0, 7]], 1)]
-    copper = [rock("copperRock%d" % i, p, "CopperOre", level=2) for i, p in
+    copper = [rock("copperRock%d" % i, p, "CopperOre") for i, p in
               enumerate([[-8, 0, -3], [3, 0, 3], [8, 0, -1]], 1)]
     return island("rockyIsland", "RockyIsland", [32, 0, 32], [24, 24],
                   stone + copper + [tree("rockyTree1", [0, 0, -6])], color=(0.55, 0.52, 0.45), active=False)
 
 
+def spawner(name, pos, enemy, reward):
+    # The enemies scene's spawn points, with their rewards.
+    original = next(o for o in ENEMIES["objects"] if o.get("name") == name)["components"][0]
+    return obj(None, name, pos, comps=[dict(original, enemyType=enemy, rewardType=reward)])
+
+
 def enemy_island():
+    spawners = [spawner("SkeletonSpawn", [-6, 0, 4], "Skeleton", "Stone"),
+                spawner("GolemSpawn", [6, 0, 2], "Golem", "Iron"),
+                spawner("BanditSpawn", [0, 0, -6], "Bandit", "Gold")]
     return island("enemyIsland", "EnemyIsland", [32, 0, 0], [24, 24],
-                  [rock("enemyRock1", [-6, 0, -6]), tree("enemyTree1", [6, 0, -7])],
+                  [rock("enemyRock1", [-8, 0, -8]), tree("enemyTree1", [8, 0, -8])] + spawners,
                   color=(0.45, 0.35, 0.35), active=False)
 
 
@@ -398,6 +392,13 @@ def player():
              "objectLayer": ["Destructible", "Enemy"], "weaponLength": 2.5}],
             children=[obj(None, "Blade", [0, -1.2, -0.4], comps=[mesh("Box", color, [0.15, 0.9, 0.15])])])
 
+    def sword():
+        # As in the enemies scene: held level, its ray straight ahead at chest height.
+        return obj("sword", "Sword", [0, 1, 0.4], rotation=[-90, 0, 0], comps=[
+            mesh("Box", [0.85, 0.85, 0.9], [0.15, 1, 0.15], [0, -0.5, 0]),
+            {"type": "DamageDealer", "dealerType": "Player", "tool": "Sword", "destructibleType": "Enemy",
+             "objectLayer": ["Enemy"], "weaponLength": 2.2}])
+
     hp = obj("hpBar", "HpBar", [0, 2.4, 0], scale=0.01, active=False, comps=[
         {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 20)), {"type": "OpacityGroup", "alpha": 0},
         {"type": "LookAtCamera"}],
@@ -409,7 +410,7 @@ def player():
         {"type": "Player", "playerData": {"playerLevel": 1, "speed": 4, "axeLevel": 1, "axeDamage": 5,
                                           "pickaxeLevel": 1, "pickaxeDamage": 5, "swordLevel": 1,
                                           "swordDamage": 8},
-         "floatingTextPrefab": "levelLabel", "health": 100, "hpBar": "hpBar", "hpFast": "hpFast",
+         "floatingTextPrefab": "levelLabel", "health": 200, "hpBar": "hpBar", "hpFast": "hpFast",
          "hpSlow": "hpSlow", "qteProbability": 0.1},
         {"type": "ResourceGathering", "tools": "tools", "axe": "axe", "pickaxe": "pickaxe", "sword": "sword",
          "viewRadius": 2.5, "viewAngle": 90, "targetMask": ["Destructible", "Enemy"], "obstacleMask": ["Obstacle"]},
@@ -420,7 +421,7 @@ def player():
         children=[obj("tools", "Tools", active=False, children=[
             tool("axe", "Axe", "Axe", "Axe", "Tree", [0.75, 0.75, 0.8]),
             tool("pickaxe", "Pickaxe", "Pickaxe", "Pickaxe", "Rock", [0.5, 0.5, 0.55]),
-            tool("sword", "Sword", "Untagged", "Sword", "Enemy", [0.85, 0.85, 0.95])]),
+            sword()]),
             obj("aura", "AwakenedAura", active=False,
                 comps=[mesh("Sphere", [1, 0.85, 0.3], [1.6, 2.4, 1.6], [0, 1.0, 0], lit=False)]),
             hp])
@@ -435,7 +436,7 @@ def hud():
     c = []
     c.append(obj("inventoryList", "Inventory", comps=[
         rect((20, -20), (300, 400), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
-        {"type": "StackLayout", "start": [0, 165], "step": [0, -64]}]))
+        {"type": "LayoutGroup", "spacing": 2, "padding": [20, 10]}]))
     c.append(obj("iconLibrary", "Icons", active=False, children=[
         obj("icon" + r, r, comps=[rect((0, 0), (100, 100)), image(r)]) for r in HUD_RESOURCES] + [
         obj("iconDiamond", "DiamondIcon", comps=[rect((0, 0), (100, 100)), image("Diamond")]),
@@ -488,10 +489,10 @@ def main_quest_panel():
         {"type": "RewardManager", "pileOfDiamonds": "mainQuestPile", "diamondsAmount": 10,
          "endValue": [380, 860]},
         {"type": "MainQuestUI", "rewardManager": "mainQuestPanel",
-         "objectivePrefab": "mainGoalRow", "objectiveParent": "mainQuestGoals", "questDescription": "mainQuestText"}],
+         "objectivePrefab": "objectiveEntry", "objectiveParent": "mainQuestGoals", "questDescription": "mainQuestText"}],
         children=[obj("mainQuestText", "Description", comps=[rect((0, 100), (430, 60)), text("", 30)]),
                   obj("mainQuestGoals", "Goals", comps=[rect((0, 20), (430, 200)),
-                                                        {"type": "StackLayout", "start": [0, 20], "step": [0, -60]}]),
+                                                        {"type": "LayoutGroup", "spacing": 4, "padding": [0, 0]}]),
                   obj("mainQuestPile", "Pile", comps=[rect((0, 0), (10, 10))], children=diamond_pile("main", 10))])
 
 
@@ -500,10 +501,10 @@ def side_quest_menu():
         rect((0, 0), (920, 1100)), image("", [0.08, 0.08, 0.12, 0.95])],
         children=[label(None, "Heading", (0, 500), (600, 70), "Side quests", 48),
                   obj("questList", "QuestList", comps=[rect((0, 300), (880, 800)),
-                                                       {"type": "StackLayout", "start": [0, 0], "step": [0, -190]}]),
+                                                       {"type": "LayoutGroup", "spacing": 16, "padding": [40, 0]}]),
                   button("questMenuClose", "Button_CloseQuests", (380, 500), (100, 80), "X")])
     return obj("sideQuests", "SideQuests", comps=[
-        {"type": "QuestUI", "questPanelPrefab": "sideQuestPanel", "QuestMenu": "questMenu",
+        {"type": "QuestUI", "questPanelPrefab": "questPanel", "QuestMenu": "questMenu",
          "questListContainer": "questList", "open": "questsButton", "close": "questMenuClose"}], children=[menu])
 
 
@@ -543,7 +544,7 @@ def info_menu():
             obj("menuIcon", "SelectedIcon", comps=[rect((-100, 450), (96, 96)), image()]),
             label("menuAmount", "SelectedAmount", (100, 450), (260, 60), "", 40),
             obj("menuRows", "ResourceButtons", comps=[rect((0, -80), (760, 400)),
-                                                      {"type": "StackLayout", "start": [-130, 150], "step": [0, -64]}]),
+                                                      {"type": "LayoutGroup", "spacing": 6, "padding": [260, 0]}]),
             button("infoMenuClose", "Button_Close", (340, 500), (100, 80), "X")])
 
 
@@ -586,7 +587,7 @@ def managers():
                                for u in ("Player", "Axe", "Pickaxe", "Sword")]}]),
         obj("inventory", "ResourceSystem", comps=[{"type": "ResourceSystem", "resourceUIParent": "inventoryList",
             "uiGroups": [
-                {"parent": "inventoryList", "resourceUIPrefab": "hudRow", "resourceFilter": HUD_RESOURCES,
+                {"parent": "inventoryList", "resourceUIPrefab": "resourceRow", "resourceFilter": HUD_RESOURCES,
                  "imageAssignment": "FindByName"},
                 {"parent": "menuRows", "resourceUIPrefab": "menuRow", "resourceFilter": HUD_RESOURCES,
                  "imageAssignment": "FindByName"}]}]),
@@ -598,18 +599,24 @@ def managers():
                                               "_availableEnemies": ["Skeleton"]}]),
         obj("diamonds", "DiamondManager", comps=[{"type": "DiamondManager"}]),
         obj("money", "Money", comps=[{"type": "MoneyScript"}]),
+        obj("enemyRegistry", "EnemyRegistry", comps=[next(
+            o for o in ENEMIES["objects"] if o.get("name") == "EnemyRegistry")["components"][0]]),
     ]
 
 
 def sprites():
-    s = [{"name": r, "color": c, "glyph": GLYPHS[r]} for r, c in RESOURCE_COLORS.items()]
+    s = []
+    for scene_ in (GATHERING, UNLOCKS, QUESTS, ENEMIES):
+        s += [sp for sp in scene_.get("sprites", []) if sp["name"] not in {x["name"] for x in s}]
+    s += [{"name": r, "color": c, "glyph": GLYPHS[r]} for r, c in RESOURCE_COLORS.items()]
     s += [{"name": n, "color": c, "glyph": g} for n, c, g in (
         ("Diamond", [0.4, 0.85, 1.0], "D"), ("Coin", [1.0, 0.8, 0.2], "$"), ("Panel", [0.1, 0.1, 0.15], ""),
         ("Bar", [0.3, 0.3, 0.3], ""), ("Zone", [0.2, 0.8, 0.3], ""), ("Marker", [1, 1, 1], "|"),
         ("Health", [0.85, 0.15, 0.15], ""), ("HealthTrail", [1, 0.85, 0.3], ""), ("Stick", [1, 1, 1], "o"),
         ("Circle", [1, 1, 1], ""), ("Ring", [1, 1, 1], "O"), ("Bridge", [0.5, 0.36, 0.2], "B"),
         ("Island", [0.35, 0.6, 0.3], "I"), ("Hub", [0.3, 0.5, 0.8], "H"), ("Upgrade", [0.9, 0.9, 0.3], "^"))]
-    return s
+    seen = set()
+    return [x for x in s if not (x["name"] in seen or seen.add(x["name"]))]
 
 
 def scene():
