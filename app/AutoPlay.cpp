@@ -54,6 +54,20 @@ bool Open(const GameObject* panel, float fullScale) {
     return panel && panel->activeInHierarchy() && panel->transform().localScale().x >= fullScale * 0.95f;
 }
 
+// A kind the current main quest or an active side quest asks to defeat.
+bool WantedFoe(EnemyType type) {
+    QuestManager* quests = QuestManager::Instance.Get();
+    if (!quests) return false;
+    if (const Quest* main = quests->currentQuest())
+        for (const Objective& o : main->objectives)
+            for (const EnemyGoal& g : o.enemyGoals)
+                if (g.enemyType == type && g.currentAmount < g.targetAmount) return true;
+    for (const auto& q : quests->activeQuests())
+        if (q->objectiveType == ObjectiveType::Defeat && q->enemyType == type && q->currentProgress < q->targetAmount)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void AutoPlay::Step(Scene& scene) {
@@ -257,9 +271,13 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now) {
         // Something the next wish needs is worth a walk three times as long.
         consider(node->gameObject(), Flat(at, node->transform().position()) * (useful ? 1.0f : 3.0f), Task::Gather);
     }
-    for (Enemy* enemy : FindObjectsOfType<Enemy>(scene))
-        if (Living(*enemy) && enemy->requiredLevel <= player.playerData.swordLevel)
-            consider(enemy->gameObject(), Flat(at, enemy->transform().position()), Task::Fight);
+    for (Enemy* enemy : FindObjectsOfType<Enemy>(scene)) {
+        if (!Living(*enemy) || enemy->requiredLevel > player.playerData.swordLevel) continue;
+        bool useful = std::find(wanted.begin(), wanted.end(), enemy->rewardType) != wanted.end();
+        // A foe the quests ask for is worth a long walk; one in the way is fought anyway.
+        float factor = WantedFoe(enemy->type) ? 0.25f : useful ? 1.0f : 3.0f;
+        consider(enemy->gameObject(), Flat(at, enemy->transform().position()) * factor, Task::Fight);
+    }
     if (!best) return false;
     SetGoal(bestTask, best, best->transform().position(), bestTask == Task::Fight ? 1.4f : 1.2f, now);
     return true;

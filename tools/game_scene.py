@@ -49,6 +49,10 @@ def borrowed_templates():
     return out
 
 
+def scene_object_by_name(scene_, name):
+    return next(o for o in scene_["objects"] if o.get("name") == name)
+
+
 def scene_object(scene_, id_):
     return next(o for o in scene_["objects"] if o.get("id") == id_)
 
@@ -308,7 +312,7 @@ def rocky_island():
 
 def spawner(name, pos, enemy, reward):
     # The enemies scene's spawn points, with their rewards.
-    original = next(o for o in ENEMIES["objects"] if o.get("name") == name)["components"][0]
+    original = scene_object_by_name(ENEMIES, name)["components"][0]
     return obj(None, name, pos, comps=[dict(original, enemyType=enemy, rewardType=reward)])
 
 
@@ -569,6 +573,8 @@ MAIN_QUESTS = [
     quest("StrongerPickaxe", "Upgrade the pickaxe to level 2", upgrades=[("Pickaxe", 2)]),
     quest("Copper", "Mine copper ore", resources=[("CopperOre", 40)]),
     quest("Dungeon", "Open the way to the enemy island", unlocks=["blueGemDungeon"]),
+    # The enemies scene's quest, as the last one.
+    scene_object_by_name(ENEMIES, "Quests")["components"][0]["mainQuests"][0],
 ]
 
 
@@ -596,11 +602,10 @@ def managers():
         obj("quests", "QuestManager", comps=[{"type": "QuestManager", "mainQuests": MAIN_QUESTS,
                                               "maxActiveSideQuests": 3,
                                               "_availableResources": ["Wood", "Stone"],
-                                              "_availableEnemies": ["Skeleton"]}]),
+                                              "_availableEnemies": ["Skeleton", "Golem", "Bandit"]}]),
         obj("diamonds", "DiamondManager", comps=[{"type": "DiamondManager"}]),
         obj("money", "Money", comps=[{"type": "MoneyScript"}]),
-        obj("enemyRegistry", "EnemyRegistry", comps=[next(
-            o for o in ENEMIES["objects"] if o.get("name") == "EnemyRegistry")["components"][0]]),
+        obj("enemyRegistry", "EnemyRegistry", comps=[scene_object_by_name(ENEMIES, "EnemyRegistry")["components"][0]]),
     ]
 
 
