@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/scene/SceneHost.h"
 
@@ -9,8 +12,12 @@ using namespace isles;
 
 namespace {
 
+// One folder per test process: the test runner starts the cases side by side, and one case must
+// not rewrite the files another is reading.
 std::string WriteFile(const std::string& name, const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / ("isles-host-" + name);
+    auto dir = std::filesystem::temp_directory_path() / ("isles-host-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto path = dir / name;
     std::ofstream(path) << text;
     return path.string();
 }
@@ -19,7 +26,7 @@ SceneList TwoScenes() {
     WriteFile("a.json", R"({"objects": [{"name": "A"}]})");
     WriteFile("b.json", R"({"objects": [{"name": "B"}]})");
     SceneList list;
-    EXPECT_TRUE(list.Load(WriteFile("list.json", R"({"scenes": ["isles-host-a.json", "isles-host-b.json"]})")).empty());
+    EXPECT_TRUE(list.Load(WriteFile("list.json", R"({"scenes": ["a.json", "b.json"]})")).empty());
     return list;
 }
 
