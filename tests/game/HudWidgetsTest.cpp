@@ -54,9 +54,12 @@ TEST(LookAtCamera, FrontFacesTheMainCameraWhateverTheParentsTurn) {
     GameObject& bar = scene.CreateObject("HpBar", &enemy.transform());
     bar.transform().SetLocalPosition({0, 2, 0});
     bar.AddComponent<LookAtCamera>();
-    for (float yaw : {0.0f, 70.0f, 200.0f}) {
-        SCOPED_TRACE(yaw);
-        enemy.transform().SetRotation(Quat::FromYaw(yaw));
+    // The camera looks down on the bar, so facing it takes a tilt as well as a turn; parents that
+    // pitch and roll must not leak into it either.
+    const Vec3 parentTurns[] = {{0, 0, 0}, {0, 70, 0}, {0, 200, 0}, {35, 120, -25}, {-80, 10, 60}};
+    for (Vec3 turn : parentTurns) {
+        SCOPED_TRACE(testing::Message() << turn.x << ", " << turn.y << ", " << turn.z);
+        enemy.transform().SetRotation(Quat::Euler(turn));
         scene.Tick(0.02f);
         Vec3 away = (bar.transform().position() - cam.transform().position()).Normalized();
         EXPECT_LT(AngleBetween(bar.transform().forward(), away), 0.05f);
