@@ -152,6 +152,47 @@ TEST(DamageDealer, AnyPlayerWeaponHurtsEnemiesByTheSwordLevel) {
     }
 }
 
+// Every tool has its own level here, so a check against the wrong one shows: a rock asks the
+// pickaxe, a tree the axe, an enemy the sword, whichever tool strikes it.
+TEST(DamageDealer, EachTargetIsCheckedAgainstItsOwnToolLevel) {
+    enum class Target { Rock, Tree, Enemy };
+    struct Case {
+        const char* name;
+        ToolType tool;
+        Target target;
+        int requiredLevel;
+        float health;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"rock at the pickaxe level", ToolType::Pickaxe, Target::Rock, 3, 23, {}},
+        {"rock above the pickaxe level", ToolType::Pickaxe, Target::Rock, 4, 30, {"Level 4 Pickaxe Needed @35"}},
+        {"tree at the axe level", ToolType::Axe, Target::Tree, 2, 25, {}},
+        {"tree above the axe level", ToolType::Axe, Target::Tree, 3, 30, {"Level 3 Axe Needed @35"}},
+        {"enemy at the sword level", ToolType::Pickaxe, Target::Enemy, 4, 43, {}},
+        {"enemy above the sword level", ToolType::Pickaxe, Target::Enemy, 5, 50, {"Level 5 Pickaxe Needed @35"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeaponWorld w;
+        w.avatar->playerData = {1, 3, 2, 5, 3, 7, 4, 9};
+        const DestructibleType kind = c.tool == ToolType::Axe ? DestructibleType::Tree : DestructibleType::Rock;
+        DestructibleObject* node = nullptr;
+        Enemy* enemy = nullptr;
+        if (c.target == Target::Enemy) {
+            enemy = &w.MakeEnemy({0, 0, 3}, EnemyAttackType::Fists, c.requiredLevel);
+        } else {
+            node = &w.Node(c.target == Target::Rock ? DestructibleType::Rock : DestructibleType::Tree, {0, 0, 3});
+            node->requiredLevel = c.requiredLevel;
+        }
+        DamageDealer& weapon = w.Weapon(c.tool, kind, {0, 2, 3});
+        w.scene.Tick(0.1f);
+        w.Swing(weapon, 2);
+        EXPECT_EQ(node ? node->currentHealth() : enemy->currHP(), c.health);
+        EXPECT_EQ(w.Labels(), c.labels);
+    }
+}
+
 TEST(DamageDealer, EnemyFistsHurtThePlayerOncePerSwingWhileInsideTheirSphere) {
     WeaponWorld w;
     Enemy& enemy = w.MakeEnemy({0, 0, 1.2f}, EnemyAttackType::Fists);

@@ -194,3 +194,20 @@ TEST(DestructibleObject, ContactHitsComeFromTheRequiredTagWithoutLevelCheck) {
         EXPECT_EQ(node.currentHealth(), c.health);
     }
 }
+
+TEST(DestructibleObject, FlyingTokensSpinTenDegreesPerSecondForEachUnitOfTheirRolledRates) {
+    GatheringWorld w({6, 0, 0});
+    DestructibleObject& node = w.Node(DestructibleType::Rock, {0, 0, 0});
+    node.numberOfIcons = 1;
+    w.scene.Tick(0.1f);
+    node.TakeDamage(1);
+    Ref<GameObject> token = node.activeResources().at(0);
+    const Vec3 rates = node.randomRotationSpeed();
+    for (float r : {rates.x, rates.y, rates.z}) {
+        EXPECT_GE(r, 50);
+        EXPECT_LE(r, 150);
+    }
+    EXPECT_EQ(token->transform().rotation(), Quat{}) << "thrown out unrotated";
+    w.scene.Tick(0.05f);  // rates × 0.05 s × 10 degrees about each axis
+    EXPECT_LT(Quat::Angle(token->transform().rotation(), Quat::Euler(rates * 0.5f)), 0.01f);
+}

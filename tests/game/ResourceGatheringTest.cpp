@@ -11,7 +11,8 @@ using namespace gathering_test;
 
 namespace {
 
-enum class Kind { Rock, Tree, Enemy };
+// EnemyNode: a node of kind Enemy that also carries an enemy component.
+enum class Kind { Rock, Tree, Enemy, EnemyNode };
 
 // The player at the origin facing +z with a 10-unit, 90-degree view and its three tools.
 struct FinderWorld : GatheringWorld {
@@ -34,6 +35,11 @@ struct FinderWorld : GatheringWorld {
     GameObject& Target(Kind kind, Vec3 at) {
         if (kind == Kind::Rock) return Node(DestructibleType::Rock, at).gameObject();
         if (kind == Kind::Tree) return Node(DestructibleType::Tree, at).gameObject();
+        if (kind == Kind::EnemyNode) {
+            GameObject& go = Node(DestructibleType::Enemy, at).gameObject();
+            go.AddComponent<Enemy>();
+            return go;
+        }
         GameObject& go = scene.CreateObject("Enemy");
         go.layer = kEnemyLayer;
         go.transform().SetPosition(at);
@@ -72,6 +78,8 @@ TEST(ResourceGathering, NearestVisibleTargetShowsTheOneToolThatFitsIt) {
         {"enemy met later but nearer", {{Kind::Rock, {0, 0, 3}}, {Kind::Enemy, {0, 0, 2}}}, "Sword", 1},
         {"rock nearer than enemy", {{Kind::Enemy, {0, 0, 3}}, {Kind::Rock, {0, 0, 2}}}, "Pickaxe", 1},
         {"a tie keeps the first", {{Kind::Tree, {0.5f, 0, 2}}, {Kind::Rock, {-0.5f, 0, 2}}}, "Axe", 0},
+        // Taken as a node, not as an enemy: no tool fits a node of kind Enemy.
+        {"node of kind Enemy", {{Kind::Rock, {0, 0, 3}}, {Kind::EnemyNode, {0, 0, 2}}}, "none", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
