@@ -279,7 +279,8 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now) {
         consider(enemy->gameObject(), Flat(at, enemy->transform().position()) * factor, Task::Fight);
     }
     if (!best) return false;
-    SetGoal(bestTask, best, best->transform().position(), bestTask == Task::Fight ? 1.4f : 1.2f, now);
+    // Close enough for the swing to reach, not so close that the player stands inside the target.
+    SetGoal(bestTask, best, best->transform().position(), 1.4f, now);
     return true;
 }
 

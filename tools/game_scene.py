@@ -225,18 +225,17 @@ def unlock_point(id_, name, parent, utype, pos, reveal, prices=None, new_resourc
                                comps=[box_collider([3, 1, 3], [0, 0.5, 0], trigger=True)])],
                  active=False)
     fill = obj(id_ + "Fill", "Fill", comps=[
-        rect((0, 70), (90, 90)), {"type": "CircleFillHandler", "circleFillImage": id_ + "FillImage",
+        rect((0, 150), (110, 110)), {"type": "CircleFillHandler", "circleFillImage": id_ + "FillImage",
                                   "handlerEdgeImage": id_ + "FillEdge", "fillHandler": id_ + "FillHandle"}],
-        children=[obj(None, "Back", comps=[rect((0, 0), (90, 90)), image("Circle", [0, 0, 0, 0.5])]),
+        children=[obj(None, "Back", comps=[rect((0, 0), (110, 110)), image("Circle", [0, 0, 0, 0.5])]),
                   obj(id_ + "FillImage", "FillImage", comps=[
-                      rect((0, 0), (90, 90)), image("Circle", [0.3, 0.9, 0.4, 1], fillMethod="Radial", fillAmount=0)]),
-                  obj(id_ + "FillEdge", "Edge", comps=[rect((0, 0), (6, 90))]),
-                  obj(id_ + "FillHandle", "Handle", comps=[rect((0, 0), (6, 90))]),
-                  obj(None, "Title", comps=[rect((0, 0), (160, 30)), text(utype, 14)])])
-    price = obj(id_ + "Price", "PriceDisplay", [0, 2.5, 0], scale=0.02, active=False, comps=[
-        {"type": "Canvas", "mode": "World"}, rect((0, 0), (180, 260)), {"type": "LookAtCamera"}],
+                      rect((0, 0), (110, 110)), image("Circle", [0.3, 0.9, 0.4, 1], fillMethod="Radial", fillAmount=0)]),
+                  obj(id_ + "FillEdge", "Edge", comps=[rect((0, 0), (6, 110))]),
+                  obj(id_ + "FillHandle", "Handle", comps=[rect((0, 0), (6, 110))])])
+    price = obj(id_ + "Price", "PriceDisplay", [0, 2.8, 0], scale=0.01, active=False, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (300, 420)), {"type": "LookAtCamera"}],
         children=[fill, obj(id_ + "Rows", "Rows", comps=[
-            rect((0, -10), (160, 120)), {"type": "LayoutGroup", "spacing": 2, "padding": [10, 0]}])])
+            rect((0, -60), (300, 240)), {"type": "LayoutGroup", "spacing": 10, "padding": [10, 10]}])])
     return obj(id_, name, pos, [point], [marker, price])
 
 
@@ -426,8 +425,7 @@ def player():
             tool("axe", "Axe", "Axe", "Axe", "Tree", [0.75, 0.75, 0.8]),
             tool("pickaxe", "Pickaxe", "Pickaxe", "Pickaxe", "Rock", [0.5, 0.5, 0.55]),
             sword()]),
-            obj("aura", "AwakenedAura", active=False,
-                comps=[mesh("Sphere", [1, 0.85, 0.3], [1.6, 2.4, 1.6], [0, 1.0, 0], lit=False)]),
+            copy.deepcopy(next(x for x in scene_object(GATHERING, "player")["children"] if x.get("id") == "aura")),
             hp])
 
 
@@ -439,7 +437,7 @@ TOP_LEFT, TOP_RIGHT, TOP, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER = (0, 1), (1, 1), (0
 def hud():
     c = []
     c.append(obj("inventoryList", "Inventory", comps=[
-        rect((20, -20), (300, 400), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
+        rect((20, -20), (300, 470), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
         {"type": "LayoutGroup", "spacing": 2, "padding": [20, 10]}]))
     c.append(obj("iconLibrary", "Icons", active=False, children=[
         obj("icon" + r, r, comps=[rect((0, 0), (100, 100)), image(r)]) for r in HUD_RESOURCES] + [
@@ -452,19 +450,22 @@ def hud():
     c.append(obj("diamondIcon", "DiamondIcon", comps=[rect((-230, -60), (70, 70), TOP_RIGHT), image("Diamond")]))
     c.append(obj("diamondText", "DiamondText", comps=[rect((-110, -60), (150, 70), TOP_RIGHT),
                                                       text("0", 44, align="Left")]))
-    c.append(obj("coinIcon", "CoinIcon", comps=[rect((-230, -140), (70, 70), TOP_RIGHT), image("Coin")]))
-    c.append(obj("coinPile", "CoinPile", comps=[rect((-230, -140), (70, 70), TOP_RIGHT)],
-                 children=[obj(None, "Coin%d" % i, comps=[rect(((i % 5 - 2) * 30, (i // 5) * 30), (40, 40)),
-                                                          image("Coin")], scale=0) for i in range(10)]))
+    # The money counter, the coin pile with its button and the ring event of the gathering scene.
+    gathering_hud = scene_object(GATHERING, "hud")["children"]
+    c += [copy.deepcopy(next(x for x in gathering_hud if x.get("id") == i))
+          for i in ("money", "coinEffect", "coinsButton", "ringQte")]
+    # The ring waits in the bottom-right corner, small, clear of the play area and the stick.
+    ring = next(x for x in c if x.get("id") == "ringQte")
+    ring["scale"] = 0.45
+    ring["components"][0].update(anchoredPosition=[-110, 110], anchorMin=[1, 0], anchorMax=[1, 0])
     c.append(obj("awakenTimer", "AwakenTimer", active=False, comps=[
         rect((0, -60), (300, 80), TOP), text("01:00", 56, [1, 0.85, 0.3])]))
-    c.append(button("infoButton", "Button_Info", (-90, -240), (150, 80), "Info", anchor=TOP_RIGHT))
-    c.append(button("questsButton", "Button_Quests", (-90, -340), (150, 80), "Quests", anchor=TOP_RIGHT))
-    c.append(button("homeButton", "Button_Home", (-90, -440), (150, 80), "Home", anchor=TOP_RIGHT,
+    c.append(button("infoButton", "Button_Info", (-100, -340), (150, 80), "Info", anchor=TOP_RIGHT))
+    c.append(button("questsButton", "Button_Quests", (-100, -440), (150, 80), "Quests", anchor=TOP_RIGHT))
+    c.append(button("homeButton", "Button_Home", (-100, -540), (150, 80), "Home", anchor=TOP_RIGHT,
                     on_click=[{"target": "fade", "operation": "LoadLevel"}]))
     c.append(obj("joystick", "Joystick", comps=[
         rect((260, 260), (360, 360), BOTTOM_LEFT), image("Stick", [1, 1, 1, 0.3]), {"type": "OnScreenJoystick"}]))
-    c.append(ring_qte())
     c.append(bar_qte())
     c.append(obj("qteButton", "QTEButton", active=False, comps=[
         rect((0, -300), (400, 400)), image("Marker", [1, 1, 1, 0.2], raycastTarget=True), {"type": "Button"}],
@@ -482,20 +483,19 @@ def hud():
     return obj("hud", "HUD", layer="UI", comps=[
         {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
         {"type": "GameUI", "awakenTimerText": "awakenTimer", "diamondText": "diamondText",
-         "diamondIcon": "diamondIcon", "QTE": {"barQTE": "barQte", "BarQTE": "barQte", "qteButton": "qteButton"}},
-        {"type": "CoinEffect", "pileOfCoins": "coinPile", "coinIcon": "coinIcon", "coinsAmount": 10}],
+         "diamondIcon": "diamondIcon", "QTE": {"barQTE": "barQte", "BarQTE": "barQte", "qteButton": "qteButton"}}],
         children=c)
 
 
 def main_quest_panel():
     return obj("mainQuestPanel", "MainQuestPanel", comps=[
-        rect((20, -440), (460, 280), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.6]),
+        rect((20, -510), (520, 300), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.6]),
         {"type": "RewardManager", "pileOfDiamonds": "mainQuestPile", "diamondsAmount": 10,
          "endValue": [380, 860]},
         {"type": "MainQuestUI", "rewardManager": "mainQuestPanel",
          "objectivePrefab": "objectiveEntry", "objectiveParent": "mainQuestGoals", "questDescription": "mainQuestText"}],
-        children=[obj("mainQuestText", "Description", comps=[rect((0, 100), (430, 60)), text("", 30)]),
-                  obj("mainQuestGoals", "Goals", comps=[rect((0, 20), (430, 200)),
+        children=[obj("mainQuestText", "Description", comps=[rect((0, 110), (480, 60)), text("", 34)]),
+                  obj("mainQuestGoals", "Goals", comps=[rect((0, -40), (480, 200)),
                                                         {"type": "LayoutGroup", "spacing": 4, "padding": [0, 0]}]),
                   obj("mainQuestPile", "Pile", comps=[rect((0, 0), (10, 10))], children=diamond_pile("main", 10))])
 
@@ -523,13 +523,6 @@ def bar_qte():
                   obj("qteTimerFill", "TimerFill", comps=[rect((0, -40), (600, 14)), image("Zone")])])
 
 
-def ring_qte():
-    return obj("ringQte", "RingQTE", comps=[
-        rect((-140, 140), (200, 200), BOTTOM_RIGHT),
-        {"type": "RingQTE", "outerRing": "ringOuter", "innerRing": "ringInner", "shrinkSpeed": 2,
-         "successThreshold": 10, "failDelay": 2}],
-        children=[obj("ringOuter", "OuterRing", comps=[rect((0, 0), (100, 100)), image("Ring", [1, 0.3, 0.3, 0.8])]),
-                  obj("ringInner", "InnerRing", comps=[rect((0, 0), (100, 100)), image("Ring", [1, 1, 1, 0.5])])])
 
 
 def info_menu():
@@ -604,7 +597,6 @@ def managers():
                                               "_availableResources": ["Wood", "Stone"],
                                               "_availableEnemies": ["Skeleton", "Golem", "Bandit"]}]),
         obj("diamonds", "DiamondManager", comps=[{"type": "DiamondManager"}]),
-        obj("money", "Money", comps=[{"type": "MoneyScript"}]),
         obj("enemyRegistry", "EnemyRegistry", comps=[scene_object_by_name(ENEMIES, "EnemyRegistry")["components"][0]]),
     ]
 
