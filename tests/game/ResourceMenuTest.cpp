@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "IconRegistryRig.h"
 #include "MenuResource.h"
 #include "PlayerRig.h"
 #include "ResourceMenu.h"
@@ -44,15 +45,7 @@ struct MenuRig : PlayerRig {
 
 private:
     void BuildRegistry() {
-        Image& wood = scene.CreateObject("WoodIcon").AddComponent<Image>();
-        wood.sprite = "WoodSprite";
-        Image& stone = scene.CreateObject("StoneIcon").AddComponent<Image>();
-        stone.sprite = "StoneSprite";
-        GameObject& reg = scene.CreateObject("Registry");
-        reg.SetActive(false);
-        reg.AddComponent<ResourceUIManager>().resourceEntries = {{ResourceType::Wood, &wood},
-                                                                 {ResourceType::Stone, &stone}};
-        reg.SetActive(true);
+        AddWoodStoneRegistry(scene);
     }
 
     void BuildMenu() {

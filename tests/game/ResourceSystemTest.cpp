@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "IconRegistryRig.h"
 #include "MenuResource.h"
 #include "ResourceSystem.h"
 #include "ResourceUIManager.h"
@@ -29,15 +30,7 @@ struct InventoryFixture {
     GameObject* list = nullptr;
 
     InventoryFixture() {
-        Image& wood = scene.CreateObject("WoodIcon").AddComponent<Image>();
-        wood.sprite = "WoodSprite";
-        Image& stone = scene.CreateObject("StoneIcon").AddComponent<Image>();
-        stone.sprite = "StoneSprite";
-        GameObject& reg = scene.CreateObject("Registry");
-        reg.SetActive(false);
-        reg.AddComponent<ResourceUIManager>().resourceEntries = {{ResourceType::Wood, &wood},
-                                                                 {ResourceType::Stone, &stone}};
-        reg.SetActive(true);
+        AddWoodStoneRegistry(scene);
         list = &scene.CreateObject("List");
         inventory = &scene.CreateObject("Inventory").AddComponent<ResourceSystem>();
         inventory->resourceUIParent = &list->transform();

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "IconRegistryRig.h"
 #include "PlayerManager.h"
 #include "PlayerRig.h"
 #include "QuestManager.h"
@@ -51,15 +52,7 @@ struct HubRig : PlayerRig {
 
 private:
     void BuildRegistry() {
-        Image& wood = scene.CreateObject("WoodIcon").AddComponent<Image>();
-        wood.sprite = "WoodSprite";
-        Image& stone = scene.CreateObject("StoneIcon").AddComponent<Image>();
-        stone.sprite = "StoneSprite";
-        GameObject& reg = scene.CreateObject("Registry");
-        reg.SetActive(false);
-        reg.AddComponent<ResourceUIManager>().resourceEntries = {{ResourceType::Wood, &wood},
-                                                                 {ResourceType::Stone, &stone}};
-        reg.SetActive(true);
+        AddWoodStoneRegistry(scene);
     }
 
     void BuildHub(UpgradeType type) {
