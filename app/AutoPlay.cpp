@@ -239,9 +239,9 @@ bool AutoPlay::PickShopping(Scene& scene, Player& player, const ResourceSystem& 
             return true;
         }
     }
-    ExchangeForge* forge = needs_.Forge();
-    if (forge && needs_.UnitsToBuy(inventory) > 0 && !Shunned(&forge->gameObject(), now)) {
-        SetGoal(Task::Exchange, &forge->gameObject(), forge->transform().position(), 2.0f, now);
+    AutoPlayNeeds::Purchase buy = needs_.NextPurchase(inventory);
+    if (buy.forge && !Shunned(&buy.forge->gameObject(), now)) {
+        SetGoal(Task::Exchange, &buy.forge->gameObject(), buy.forge->transform().position(), 2.0f, now);
         return true;
     }
     (void)scene;
@@ -347,8 +347,9 @@ Vec2 AutoPlay::Act(Scene& scene, Player& player, double now) {
             ResourceSystem* inventory = FindObjectOfType<ResourceSystem>(scene);
             if (panel && inventory && forge->uiActive() && Open(forge->exchangerUI.Get(), ExchangeForge::kOpenScale) &&
                 panel->exchangeSlider && panel->sellButton && ui) {
-                panel->exchangeSlider->SetValue(static_cast<float>(needs_.UnitsToBuy(*inventory)));
-                if (ui->ClickButton(*panel->sellButton)) ++counts_.exchanges;
+                AutoPlayNeeds::Purchase buy = needs_.NextPurchase(*inventory);
+                panel->exchangeSlider->SetValue(static_cast<float>(buy.forge == forge ? buy.units : 0));
+                if (buy.forge == forge && ui->ClickButton(*panel->sellButton)) ++counts_.exchanges;
                 goal_ = {};
             }
             return {0, 0};

@@ -57,10 +57,10 @@ void AutoPlayNeeds::Read(SceneContext& scene, const ResourceSystem& inventory,
                          const std::vector<ResourceType>& gatherable) {
     wishes_.clear();
     gatherable_ = gatherable;
-    forge_ = FindObjectOfType<ExchangeForge>(scene);
-    ResourceExchangeManager* panel = forge_ ? forge_->exchangeManager() : nullptr;
-    exchangeRate_ = panel ? panel->exchangeRate : 0;
-    if (exchangeRate_ < 1) forge_ = nullptr;
+    forges_.clear();
+    for (ExchangeForge* forge : FindObjectsOfType<ExchangeForge>(scene))
+        if (ResourceExchangeManager* panel = forge->exchangeManager(); panel && panel->exchangeRate >= 1)
+            forges_.push_back(forge);
 
     for (UnlockManager* point : FindObjectsOfType<UnlockManager>(scene)) {
         if (!Offered(*point) || !WorthOpeningNow(*point)) continue;
@@ -87,12 +87,15 @@ void AutoPlayNeeds::Read(SceneContext& scene, const ResourceSystem& inventory,
     }
 }
 
+const ExchangeForge* AutoPlayNeeds::MakerOf(ResourceType type) const {
+    for (const ExchangeForge* forge : forges_)
+        if (forge->targetResourceType == type && Has(gatherable_, forge->sourceResourceType)) return forge;
+    return nullptr;
+}
+
 bool AutoPlayNeeds::Reachable(const AutoPlayWish& wish) const {
-    for (auto& [type, n] : wish.lacking) {
-        if (Has(gatherable_, type)) continue;
-        if (forge_ && forge_->targetResourceType == type && Has(gatherable_, forge_->sourceResourceType)) continue;
-        return false;
-    }
+    for (auto& [type, n] : wish.lacking)
+        if (!Has(gatherable_, type) && !MakerOf(type)) return false;
     return true;
 }
 
@@ -112,24 +115,28 @@ std::vector<ResourceType> AutoPlayNeeds::Wanted() const {
     const AutoPlayWish* next = Next();
     if (!next) return out;
     for (auto& [type, n] : next->lacking) {
-        ResourceType gather = forge_ && forge_->targetResourceType == type ? forge_->sourceResourceType : type;
+        const ExchangeForge* maker = Has(gatherable_, type) ? nullptr : MakerOf(type);
+        ResourceType gather = maker ? maker->sourceResourceType : type;
         if (!Has(out, gather)) out.push_back(gather);
     }
     return out;
 }
 
-int AutoPlayNeeds::UnitsToBuy(const ResourceSystem& inventory) const {
+AutoPlayNeeds::Purchase AutoPlayNeeds::NextPurchase(const ResourceSystem& inventory) const {
     const AutoPlayWish* next = Next();
-    if (!forge_ || !next) return 0;
-    auto lacking = next->lacking.find(forge_->targetResourceType);
-    if (lacking == next->lacking.end()) return 0;
-    ResourceType source = forge_->sourceResourceType;
-    auto own = next->cost.find(source);
-    int keep = own == next->cost.end() ? 0 : own->second;  // the wish pays some of the source itself
-    int spare = inventory.GetResourceAmount(source) - keep;
-    int units = std::min(lacking->second, std::max(0, spare / exchangeRate_));
-    // A walk to the forge pays for a batch, or for the last few units the wish lacks.
-    return units >= std::min(lacking->second, kBatch) ? units : 0;
+    if (!next) return {};
+    for (ExchangeForge* forge : forges_) {
+        auto lacking = next->lacking.find(forge->targetResourceType);
+        if (lacking == next->lacking.end()) continue;
+        ResourceType source = forge->sourceResourceType;
+        auto own = next->cost.find(source);
+        int keep = own == next->cost.end() ? 0 : own->second;  // the wish pays some of the source itself
+        int spare = inventory.GetResourceAmount(source) - keep;
+        int units = std::min(lacking->second, std::max(0, spare / forge->exchangeManager()->exchangeRate));
+        // A walk to the forge pays for a batch, or for the last few units the wish lacks.
+        if (units > 0 && units >= std::min(lacking->second, kBatch)) return {forge, units};
+    }
+    return {};
 }
 
 }  // namespace isles

@@ -2,8 +2,8 @@
 // What the autoplay bot is saving up for, read from the game's own components each time it
 // decides: every unlock point on offer, every revealed upgrade hub and the current main quest's
 // resource goals. Each wish knows what it still lacks; the bot works on the one that lacks the
-// least, among those it can gather for (a revealed forge turns what it can gather, wood, into
-// what it cannot, planks).
+// least, among those it can gather for (a revealed forge turns what it can gather, wood or
+// stone, into what it cannot, planks or refined stone).
 #include <map>
 #include <vector>
 
@@ -43,10 +43,14 @@ public:
     const AutoPlayWish* Next() const;
     // The kinds to gather for that wish; what a forge makes counts as its source kind.
     std::vector<ResourceType> Wanted() const;
-    ExchangeForge* Forge() const { return forge_; }
-    // Units of the forge's product the next wish lacks that spare source units can buy now, when
-    // they make a batch worth the walk; else 0.
-    int UnitsToBuy(const ResourceSystem& inventory) const;
+
+    struct Purchase {
+        ExchangeForge* forge = nullptr;
+        int units = 0;
+    };
+    // Units of a forge's product the next wish lacks that spare source units can buy now, when
+    // they make a batch worth the walk; no forge when there is none.
+    Purchase NextPurchase(const ResourceSystem& inventory) const;
 
     // A point opening a bridge or small island counts towards the current main quest only, so
     // the bot leaves it closed while a later main quest still waits for that kind of opening.
@@ -54,12 +58,13 @@ public:
 
 private:
     bool Reachable(const AutoPlayWish& wish) const;
+    // The revealed forge that makes `type` from something the tools can gather.
+    const ExchangeForge* MakerOf(ResourceType type) const;
     void AddWish(AutoPlayWish wish, const ResourceSystem& inventory);
 
     std::vector<AutoPlayWish> wishes_;
     std::vector<ResourceType> gatherable_;
-    ExchangeForge* forge_ = nullptr;
-    int exchangeRate_ = 0;
+    std::vector<ExchangeForge*> forges_;
 };
 
 }  // namespace isles

@@ -16,7 +16,8 @@ The world, seen from above (x to the right, z away from the camera):
 
 The unlock tree: the start island is the root; the north bridge, then the forest island; on it
 the axe hub and the plank forge; after the forge the east bridge and the rocky island; on that
-the pickaxe hub, the player hub and the south bridge; after it the enemy island.
+the pickaxe hub, the player hub, the refined stone forge and the south bridge; after it the enemy
+island.
 """
 import copy
 import json
@@ -84,10 +85,11 @@ def clone(original, new_id, pos):
 
 RESOURCE_COLORS = {
     "Wood": [0.55, 0.35, 0.17], "Planks": [0.85, 0.65, 0.4], "Stone": [0.6, 0.6, 0.62],
+    "RefinedStone": [0.75, 0.75, 0.85],
     "CopperOre": [0.8, 0.45, 0.2], "Iron": [0.45, 0.5, 0.55], "Gold": [0.95, 0.8, 0.2],
 }
-GLYPHS = {"Wood": "W", "Planks": "P", "Stone": "S", "CopperOre": "Cu", "Iron": "Fe", "Gold": "Au"}
-HUD_RESOURCES = ["Wood", "Planks", "Stone", "CopperOre", "Iron", "Gold"]
+GLYPHS = {"Wood": "W", "Planks": "P", "Stone": "S", "RefinedStone": "RS", "CopperOre": "Cu", "Iron": "Fe", "Gold": "Au"}
+HUD_RESOURCES = ["Wood", "Planks", "Stone", "RefinedStone", "CopperOre", "Iron", "Gold"]
 
 # ---- small builders ----
 
@@ -264,28 +266,29 @@ def hub(id_, name, pos, utype, requirements, pool, next_index, color):
         children=[hub_panel(id_, utype, utype)])
 
 
-def plank_forge(pos):
-    panel = obj("plankForgeUI", "PlankForgeUI", [0, 3, 0], scale=0, comps=[
+def forge(id_, name, pos, source, target, color):
+    ui = id_ + "UI"
+    panel = obj(ui, name + "UI", [0, 3, 0], scale=0, comps=[
         {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 130)), {"type": "OpacityGroup"},
         image("", [0.1, 0.1, 0.15, 0.85]), {"type": "LookAtCamera"},
-        {"type": "ResourceExchangeManager", "sourceAmountText": "plankForgeSourceAmount",
-         "targetAmountText": "plankForgeTargetAmount", "sourceResourceImage": "plankForgeSourceIcon",
-         "targetResourceImage": "plankForgeTargetIcon", "displayImage": "plankForgeDisplayIcon",
-         "exchangeSlider": "plankForgeSlider", "sellButton": "plankForgeSell", "exchangeRate": 3}],
+        {"type": "ResourceExchangeManager", "sourceAmountText": id_ + "SourceAmount",
+         "targetAmountText": id_ + "TargetAmount", "sourceResourceImage": id_ + "SourceIcon",
+         "targetResourceImage": id_ + "TargetIcon", "displayImage": id_ + "DisplayIcon",
+         "exchangeSlider": id_ + "Slider", "sellButton": id_ + "Sell", "exchangeRate": 3}],
         children=[
-            obj("plankForgeDisplayIcon", "DisplayIcon", comps=[rect((0, 44), (30, 30)), image()]),
-            obj("plankForgeSourceIcon", "SourceIcon", comps=[rect((-60, 12), (22, 22)), image()]),
-            label("plankForgeSourceAmount", "SourceAmount", (-24, 12), (46, 22)),
-            obj("plankForgeTargetIcon", "TargetIcon", comps=[rect((20, 12), (22, 22)), image()]),
-            label("plankForgeTargetAmount", "TargetAmount", (56, 12), (46, 22)),
-            obj("plankForgeSlider", "Slider_Exchange", comps=[rect((0, -20), (140, 18)),
-                                                              {"type": "Slider", "wholeNumbers": True}]),
-            button("plankForgeSell", "Button_Sell", (0, -50), (100, 18), "Sell", font=14)])
-    return obj("plankForge", "PlankForge", pos, active=False, comps=[
-        {"type": "ExchangeForge", "sourceResourceType": "Wood", "targetResourceType": "Planks",
-         "exchangerUI": "plankForgeUI", "canvas": "plankForgeUI"},
+            obj(id_ + "DisplayIcon", "DisplayIcon", comps=[rect((0, 44), (30, 30)), image()]),
+            obj(id_ + "SourceIcon", "SourceIcon", comps=[rect((-60, 12), (22, 22)), image()]),
+            label(id_ + "SourceAmount", "SourceAmount", (-24, 12), (46, 22)),
+            obj(id_ + "TargetIcon", "TargetIcon", comps=[rect((20, 12), (22, 22)), image()]),
+            label(id_ + "TargetAmount", "TargetAmount", (56, 12), (46, 22)),
+            obj(id_ + "Slider", "Slider_Exchange", comps=[rect((0, -20), (140, 18)),
+                                                          {"type": "Slider", "wholeNumbers": True}]),
+            button(id_ + "Sell", "Button_Sell", (0, -50), (100, 18), "Sell", font=14)])
+    return obj(id_, name, pos, active=False, comps=[
+        {"type": "ExchangeForge", "sourceResourceType": source, "targetResourceType": target,
+         "exchangerUI": ui, "canvas": ui},
         mesh("Cylinder", [0.4, 0.3, 0.25], [2.4, 0.3, 2.4], [0, 0.15, 0]),
-        mesh("Box", [0.7, 0.3, 0.2], [1.4, 1.2, 1.4], [0, 0.9, 0])], children=[panel])
+        mesh("Box", color, [1.4, 1.2, 1.4], [0, 0.9, 0])], children=[panel])
 
 
 def start_island():
@@ -333,7 +336,9 @@ def world():
         bridge("bridgeSouth", [32, 0, 16], [5, 8]),
         hub("axeHub", "AxeHub", [-7, 0, 28], "Axe", [("Wood", 150), ("Stone", 100)], ["Wood", "Stone"], 1,
             [0.3, 0.5, 0.8]),
-        plank_forge([7, 0, 28]),
+        forge("plankForge", "PlankForge", [7, 0, 28], "Wood", "Planks", [0.7, 0.3, 0.2]),
+        # Without it the hubs, whose pools grow by one kind per upgrade, would stall on refined stone.
+        forge("refinedStoneForge", "RefinedStoneForge", [32, 0, 31], "Stone", "RefinedStone", [0.5, 0.5, 0.6]),
         hub("pickaxeHub", "PickaxeHub", [25, 0, 28], "Pickaxe", [("Stone", 150), ("Wood", 100)],
             ["Wood", "Stone"], 2, [0.6, 0.6, 0.7]),
         hub("playerHub", "PlayerHub", [39, 0, 28], "Player", [("Stone", 120), ("Planks", 60)],
@@ -365,6 +370,8 @@ def unlock_tree():
                          [25, 0, 24.5], "pickaxeHub", [("Stone", 250), ("Wood", 150)], new_resource="CopperOre"),
             unlock_point("playerHubPoint", "PlayerHubPoint", "rockyIslandPoint", "playerUpgradeHub",
                          [39, 0, 24.5], "playerHub"),
+            unlock_point("refinedStoneForgePoint", "RefinedStoneForgePoint", "rockyIslandPoint", "refinedStoneForge",
+                         [32, 0, 27.5], "refinedStoneForge", new_resource="RefinedStone"),
             unlock_point("bridgeSouthPoint", "BridgeSouthPoint", "rockyIslandPoint", "Bridge", [32, 0, 22],
                          "bridgeSouth", enemy="Bandit"),
             unlock_point("enemyIslandPoint", "EnemyIslandPoint", "bridgeSouthPoint", "blueGemDungeon",
@@ -437,7 +444,7 @@ TOP_LEFT, TOP_RIGHT, TOP, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER = (0, 1), (1, 1), (0
 def hud():
     c = []
     c.append(obj("inventoryList", "Inventory", comps=[
-        rect((20, -20), (300, 470), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
+        rect((20, -20), (300, 545), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
         {"type": "LayoutGroup", "spacing": 2, "padding": [20, 10]}]))
     c.append(obj("iconLibrary", "Icons", active=False, children=[
         obj("icon" + r, r, comps=[rect((0, 0), (100, 100)), image(r)]) for r in HUD_RESOURCES] + [
@@ -489,7 +496,7 @@ def hud():
 
 def main_quest_panel():
     return obj("mainQuestPanel", "MainQuestPanel", comps=[
-        rect((20, -510), (520, 300), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.6]),
+        rect((20, -585), (520, 300), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.6]),
         {"type": "RewardManager", "pileOfDiamonds": "mainQuestPile", "diamondsAmount": 10,
          "endValue": [380, 860]},
         {"type": "MainQuestUI", "rewardManager": "mainQuestPanel",
@@ -580,7 +587,7 @@ def managers():
             "resourceEntries": [{"resourceType": r, "iconImage": "icon" + r} for r in HUD_RESOURCES],
             "unlockEntries": [{"unlockType": u, "iconImage": i} for u, i in (
                 ("Bridge", "iconBridge"), ("forestIsland", "iconIsland"), ("rockyIsland", "iconIsland"),
-                ("plankForge", "iconHub"), ("axeUpgradeHub", "iconHub"), ("pickaxeUpgradeHub", "iconHub"),
+                ("plankForge", "iconHub"), ("refinedStoneForge", "iconHub"), ("axeUpgradeHub", "iconHub"), ("pickaxeUpgradeHub", "iconHub"),
                 ("playerUpgradeHub", "iconHub"), ("blueGemDungeon", "iconIsland"))],
             "upgradeEntries": [{"upgradeType": u, "iconImage": "iconUpgrade"}
                                for u in ("Player", "Axe", "Pickaxe", "Sword")]}]),
