@@ -74,4 +74,5 @@ TEST(Soak, TheBotPlaysTheGameForTenMinutesWithoutAProblem) {
     EXPECT_GE(soak.bot.Counts().upgrades, 1);
     EXPECT_GE(soak.bot.Counts().exchanges, 1);
     EXPECT_GE(soak.bot.Counts().barPresses, 1);
+    EXPECT_EQ(soak.log.Count("Success!"), soak.bot.Counts().barPresses) << "every press lands in the zone";
 }

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "app/AutoPlayRoute.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/Scene.h"
+
+using namespace isles;
+
+namespace {
+
+GameObject& Ground(Scene& scene, const char* name, Vec3 center, Vec3 size) {
+    GameObject& go = scene.CreateObject(name);
+    go.transform().SetPosition(center);
+    go.AddComponent<BoxCollider>().SetSize(size);
+    go.AddComponent<NavMeshSurface>();
+    return go;
+}
+
+}  // namespace
+
+// The player walks wherever the stick points, water included: the route keeps it on land. With
+// the far island not yet joined it stands still; once a bridge joins the islands it walks the
+// bridge (its first leg heads for the bridge's end, not straight over the water), and near the
+// goal it walks straight at it and stops within the arrival distance.
+TEST(AutoPlayRoute, StaysOnLandUntilABridgeJoinsTheIslands) {
+    Scene scene(1);
+    Ground(scene, "Home", {0, -0.5f, 0}, {10, 1, 10});
+    Ground(scene, "Far", {0, -0.5f, 20}, {10, 1, 10});
+    GameObject& bridge = Ground(scene, "Bridge", {4, -0.5f, 10}, {4, 1, 12});
+    bridge.SetActive(false);
+    scene.Tick(1.0f / 60);
+    auto* nav = scene.Service<NavigationWorld>();
+
+    AutoPlayRoute route;
+    const Vec3 from{0, 0, 0}, goal{0, 0, 20};
+    EXPECT_EQ(route.Steer(nav, from, goal, 0.5f, 0), (Vec2{0, 0}));
+
+    bridge.SetActive(true);
+    for (int i = 0; i <= NavigationWorld::kSettleFrames; ++i) scene.Tick(1.0f / 60);
+    route.Reset();
+    Vec2 first = route.Steer(nav, from, goal, 0.5f, 1);
+    EXPECT_GT(first.x, 0.2f) << "heads for the bridge at x = 4";
+
+    Vec2 last = route.Steer(nav, {0, 0, 18.5f}, goal, 0.5f, 2);
+    EXPECT_NEAR(last.y, 1.0f, 1e-3f);
+    EXPECT_EQ(route.Steer(nav, {0, 0, 19.7f}, goal, 0.5f, 3), (Vec2{0, 0}));
+    EXPECT_FALSE(route.Stuck(3 + AutoPlayRoute::kStuckSeconds - 0.5));
+}
