@@ -496,13 +496,13 @@ def hud():
 
 def main_quest_panel():
     return obj("mainQuestPanel", "MainQuestPanel", comps=[
-        rect((20, -585), (520, 300), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.6]),
+        rect((0, -110), (500, 250), TOP, (0.5, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
         {"type": "RewardManager", "pileOfDiamonds": "mainQuestPile", "diamondsAmount": 10,
-         "endValue": [380, 860]},
+         "endValue": [310, 175]},
         {"type": "MainQuestUI", "rewardManager": "mainQuestPanel",
          "objectivePrefab": "objectiveEntry", "objectiveParent": "mainQuestGoals", "questDescription": "mainQuestText"}],
-        children=[obj("mainQuestText", "Description", comps=[rect((0, 110), (480, 60)), text("", 34)]),
-                  obj("mainQuestGoals", "Goals", comps=[rect((0, -40), (480, 200)),
+        children=[obj("mainQuestText", "Description", comps=[rect((0, 90), (480, 60)), text("", 32)]),
+                  obj("mainQuestGoals", "Goals", comps=[rect((0, -35), (480, 160)),
                                                         {"type": "LayoutGroup", "spacing": 4, "padding": [0, 0]}]),
                   obj("mainQuestPile", "Pile", comps=[rect((0, 0), (10, 10))], children=diamond_pile("main", 10))])
 
