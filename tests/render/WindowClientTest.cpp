@@ -199,7 +199,9 @@ TEST_F(WindowClientTest, PauseStopsTheGameAndTheResumingClickIsNotAClick) {
 
 TEST_F(WindowClientTest, LosingTheFocusOrMinimisingPauses) {
     for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
-        client = std::make_unique<WindowClient>(window, host, nullptr, WindowClient::Options{true});
+        WindowClient::Options options;
+        options.pauseWhenUnfocused = true;
+        client = std::make_unique<WindowClient>(window, host, nullptr, options);
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = event;
