@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedRun.h"
+
 #include <string>
 
 #include "Awakening.h"
@@ -19,27 +21,12 @@ using namespace isles;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
-
 // The shipped gathering scene and its script, played the way the headless run plays them: seed 1,
 // 60 frames a second, the script applied at the start of each frame. The player walks to a tree,
 // then to a stone rock, then to a copper rock its pickaxe is too weak for, presses the bar event's
 // button while the marker crosses the zone, and goes back to the stone rock awakened.
-struct GatheringRun {
-    Scene scene{1};
-    InputScript script;
-    int frame = 0;
-
-    GatheringRun() {
-        for (auto& e : LoadSceneFile(scene, kScenes + "Gathering.json")) ADD_FAILURE() << e;
-        for (auto& e : script.LoadFile(kScenes + "Gathering.input.json")) ADD_FAILURE() << e;
-    }
-    void RunUntil(double seconds) {
-        for (; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
-            script.Apply(scene, frame / 60.0);
-            scene.Tick(1.0f / 60);
-        }
-    }
+struct GatheringRun : ScriptedRun {
+    GatheringRun() : ScriptedRun("Gathering.json", "Gathering.input.json") {}
     int Amount(ResourceType type) { return FindObjectOfType<ResourceSystem>(scene)->GetResourceAmount(type); }
     DestructibleObject& Node(const char* name) { return *scene.FindByName(name)->GetComponent<DestructibleObject>(); }
     ResourceGathering& finder() { return *FindObjectOfType<ResourceGathering>(scene); }

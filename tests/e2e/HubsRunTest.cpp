@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedRun.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -28,33 +30,11 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
-
 // The game scene driven by the same input script as the documented headless run: developer key
 // A, a walk to the axe hub and a purchase, a walk to the plank forge, a slider drag and a sale,
 // then the info menu and a resource button.
-struct HubsRun {
-    Scene scene{1};
-    InputScript script;
-    int frame = 0;
-
-    HubsRun() {
-        for (auto& e : LoadSceneFile(scene, kScenes + "Hubs.json")) ADD_FAILURE() << e;
-        for (auto& e : script.LoadFile(kScenes + "HubsRun.json")) ADD_FAILURE() << e;
-    }
-    void RunUntil(double seconds) {
-        for (; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
-            script.Apply(scene, frame / 60.0);
-            scene.Tick(1.0f / 60);
-        }
-    }
-    template <class T>
-    T& On(const char* name) {
-        GameObject* go = scene.FindByName(name);
-        EXPECT_TRUE(go) << name;
-        return *go->GetComponent<T>();
-    }
-    int Held(ResourceType t) { return FindObjectOfType<ResourceSystem>(scene)->GetResourceAmount(t); }
+struct HubsRun : ScriptedRun {
+    HubsRun() : ScriptedRun("Hubs.json", "HubsRun.json") {}
     std::string Text(const char* name) { return On<TextLabel>(name).text; }
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedRun.h"
+
 #include <string>
 
 #include "DiamondManager.h"
@@ -20,28 +22,12 @@ using namespace isles;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
-
 // The quest scene and its script as the headless run plays them with --seed 11: the player chops
 // the tree until the first main quest ("Chop 100 wood") pays, the side quest menu opens, the wood
 // side quest is claimed at 15.5 s and the "complete one quest" side quest it fed at 17.5 s.
 // With this seed the three side quests are Gather Wood (250), Complete Quests (1) and an upgrade.
-struct QuestRun {
-    Scene scene{11};
-    InputScript script;
-    int frame = 0;
-
-    QuestRun() {
-        for (auto& e : LoadSceneFile(scene, kScenes + "Quests.json")) ADD_FAILURE() << e;
-        for (auto& e : script.LoadFile(kScenes + "Quests.input.json")) ADD_FAILURE() << e;
-    }
-    void RunUntil(double seconds) {
-        for (; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
-            script.Apply(scene, frame / 60.0);
-            scene.Tick(1.0f / 60);
-        }
-    }
-    double Now() const { return frame / 60.0; }
+struct QuestRun : ScriptedRun {
+    QuestRun() : ScriptedRun("Quests.json", "Quests.input.json", 11) {}
     QuestManager& quests() { return *FindObjectOfType<QuestManager>(scene); }
     float Diamonds() { return FindObjectOfType<DiamondManager>(scene)->Diamonds(); }
     Transform& List() { return scene.FindByName("QuestList")->transform(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedRun.h"
+
 #include <string>
 
 #include "CoinEffect.h"
@@ -16,32 +18,11 @@ using namespace isles;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
-
 // The game scene with RingAndCoins.input.json: key A at 1 s starts the ring event and adds
 // money; at 60 frames a second the outer ring shrinks by 10/3 a frame, so the tap at 1.96 s
 // lands on its 58th frame (side 106.7, within 10 of the inner 100); the coin pile plays at 3 s.
-struct RingAndCoinsRun {
-    Scene scene{1};
-    InputScript script;
-    int frame = 0;
-
-    RingAndCoinsRun() {
-        for (auto& e : LoadSceneFile(scene, kScenes + "Gathering.json")) ADD_FAILURE() << e;
-        for (auto& e : script.LoadFile(kScenes + "RingAndCoins.input.json")) ADD_FAILURE() << e;
-    }
-    void RunUntil(double seconds) {
-        for (; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
-            script.Apply(scene, frame / 60.0);
-            scene.Tick(1.0f / 60);
-        }
-    }
-    template <class T>
-    T& On(const char* name) {
-        GameObject* go = scene.FindByName(name);
-        EXPECT_TRUE(go) << name;
-        return *go->GetComponent<T>();
-    }
+struct RingAndCoinsRun : ScriptedRun {
+    RingAndCoinsRun() : ScriptedRun("Gathering.json", "RingAndCoins.input.json") {}
 };
 
 TEST(RingAndCoinsRun, KeyAStartsTheRingAndAddsMoneyATimelyTapSucceedsAndThePileLands) {
