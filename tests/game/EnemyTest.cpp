@@ -50,27 +50,32 @@ TEST(EnemyBehaviour, FistsAndRangedThrowsFarClosesInAndFightsUpClose) {
     }
 }
 
-TEST(EnemyBehaviour, AFistsEnemyStandsUntilItSeesThePlayerThenWalksUpAndFights) {
-    CombatRig rig({20, 0, 0});
-    Ground(rig.scene);
-    Enemy& skeleton = AddEnemy(rig.scene, {}, {EnemyType::Skeleton, EnemyAttackType::Fists, 50, 10, 1.5f});
-    ASSERT_TRUE(rig.scene.Service<NavigationWorld>()->Build());
-    rig.Run(1, 0.05f);
-    EXPECT_FALSE(skeleton.playerSeen());
-    EXPECT_LT(Flat(skeleton.transform().position(), {}), 0.05f);
-    EXPECT_EQ(State(skeleton), 0);
+TEST(EnemyBehaviour, FistsAndMeleeEnemiesStandUntilTheySeeThePlayerThenWalkUpAndFight) {
+    for (EnemyAttackType style : {EnemyAttackType::Fists, EnemyAttackType::Melee}) {
+        SCOPED_TRACE(EnumName(style));
+        CombatRig rig({20, 0, 0});
+        Ground(rig.scene);
+        Enemy& skeleton = AddEnemy(rig.scene, {}, {EnemyType::Skeleton, style, 50, 10, 1.5f});
+        ASSERT_TRUE(rig.scene.Service<NavigationWorld>()->Build());
+        rig.Run(1, 0.05f);
+        EXPECT_FALSE(skeleton.playerSeen());
+        EXPECT_LT(Distance(Agent(skeleton).destination(), skeleton.transform().position()), 1e-4f)
+            << "stands where it is";
+        EXPECT_LT(Flat(skeleton.transform().position(), {}), 0.05f);
+        EXPECT_EQ(State(skeleton), 0);
 
-    rig.playerGo->transform().SetPosition({8, 0, 0});
-    rig.Run(0.5f, 0.05f);
-    EXPECT_TRUE(skeleton.playerSeen());
-    EXPECT_EQ(State(skeleton), 1);
-    EXPECT_GT(skeleton.transform().position().x, 0.3f);
+        rig.playerGo->transform().SetPosition({8, 0, 0});
+        rig.Run(0.5f, 0.05f);
+        EXPECT_TRUE(skeleton.playerSeen());
+        EXPECT_EQ(State(skeleton), 1);
+        EXPECT_GT(skeleton.transform().position().x, 0.3f);
 
-    rig.Run(4, 0.05f);
-    EXPECT_TRUE(skeleton.attacking());
-    EXPECT_EQ(State(skeleton), 2);
-    EXPECT_LE(Distance(skeleton.transform().position(), {8, 0, 0}), 1.5f);
-    EXPECT_NEAR(skeleton.transform().forward().x, 1, 1e-4f);
+        rig.Run(4, 0.05f);
+        EXPECT_TRUE(skeleton.attacking());
+        EXPECT_EQ(State(skeleton), 2);
+        EXPECT_LE(Distance(skeleton.transform().position(), {8, 0, 0}), 1.5f);
+        EXPECT_NEAR(skeleton.transform().forward().x, 1, 1e-4f);
+    }
 }
 
 TEST(EnemyBehaviour, ARangedEnemyNeverWalksAndFacesThePlayerByYawOnly) {

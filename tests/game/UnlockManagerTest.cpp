@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "CircleFillHandler.h"
+#include "QuestManager.h"
 #include "ResourcePriceManager.h"
 #include "ResourceSystem.h"
 #include "UnlockManager.h"
@@ -346,4 +347,72 @@ TEST(UnlockManager, RuntimeIdsOrphansAndBrokenRowTemplatesAreReported) {
     f.Frames(10);
     EXPECT_TRUE(broken.manager->itemUnlocked) << "its kind is still charged";
     EXPECT_EQ(f.Held(ResourceType::Wood), 7);
+}
+
+// Bridges and small islands mark the unlock goals of the current main quest only; every other
+// kind marks them in every main quest. Either way the side quests hear of the opening and the
+// pools grow by the point's resource (unless exempted) and enemy kind.
+TEST(UnlockManager, OpeningReportsToTheQuestsByTheKindOfStructure) {
+    struct Case {
+        UnlockType type;
+        ResourceType released;
+        bool everyQuest;
+        bool resourceJoinsThePool;  // Copper is on the quest controller's exempted list
+    };
+    const Case cases[] = {
+        {UnlockType::Bridge, ResourceType::Stone, false, true},
+        {UnlockType::smallIsland, ResourceType::Stone, false, true},
+        {UnlockType::plankForge, ResourceType::Copper, true, false},
+        {UnlockType::redGemDungeon, ResourceType::Pearls, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EnumName(c.type));
+        UnlockFixture f;
+        GameObject& go = f.scene.CreateObject("Quests");
+        go.SetActive(false);
+        QuestManager& quests = go.AddComponent<QuestManager>();
+        Quest current, later;
+        current.questName = "Current";
+        current.objectives.resize(1);
+        current.objectives[0].resourceGoals.push_back({ResourceType::Pearls, 1000, 0});  // keeps it current
+        current.objectives[0].unlockGoals.push_back({c.type, false});
+        later.questName = "Later";
+        later.objectives.resize(1);
+        later.objectives[0].unlockGoals.push_back({c.type, false});
+        quests.mainQuests = {current, later};
+        quests.maxActiveSideQuests = 2;
+        go.SetActive(true);
+
+        Point p = f.AddPoint("Point", f.root.manager, {{ResourceType::Wood, 1, 0}}, true, c.type);
+        p.manager->newResource = c.released;
+        p.manager->enemyType = EnemyType::Beholder;
+        f.Frames(1);
+        const auto& side = quests.activeQuests();
+        ASSERT_EQ(side.size(), 2u);
+        *side[0] = SideQuest{};
+        side[0]->objectiveType = ObjectiveType::Unlock;
+        side[0]->unlockType = c.type;
+        *side[1] = SideQuest{};
+        side[1]->objectiveType = ObjectiveType::Unlock;
+        side[1]->unlockType = UnlockType::winterIsland;
+        const size_t poolBefore = quests._availableResources.size();
+
+        f.Give(ResourceType::Wood, 1);
+        p.Enter();
+        f.Frames(8);
+        ASSERT_TRUE(p.manager->itemUnlocked);
+        EXPECT_EQ(side[0]->currentProgress, 1);
+        EXPECT_EQ(side[1]->currentProgress, 0);
+        EXPECT_TRUE(quests.mainQuests[0].objectives[0].unlockGoals[0].isUnlocked);
+        EXPECT_EQ(quests.mainQuests[1].objectives[0].unlockGoals[0].isUnlocked, c.everyQuest);
+        EXPECT_EQ(quests.currentQuest(), &quests.mainQuests[0]);
+        const auto& pool = quests._availableResources;
+        EXPECT_EQ(std::count(pool.begin(), pool.end(), c.released), c.resourceJoinsThePool ? 1 : 0);
+        EXPECT_EQ(pool.size(), poolBefore + (c.resourceJoinsThePool ? 1 : 0));
+        const auto& enemies = quests._availableEnemies;
+        EXPECT_EQ(std::count(enemies.begin(), enemies.end(), EnemyType::Beholder), 1);
+        const auto& priced = f.pricer->availableResources;
+        EXPECT_EQ(std::count(priced.begin(), priced.end(), std::string(EnumName(c.released))), 1)
+            << "the pricer takes every released kind";
+    }
 }
