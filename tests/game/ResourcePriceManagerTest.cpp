@@ -150,3 +150,31 @@ TEST(ResourcePriceManager, QueueOutlivesTheSceneWhileTheRestStartsAgain) {
     EXPECT_EQ((*point.resourcePrices)[0].resourceType, ResourceType::Silver);
     EXPECT_EQ((*point.resourcePrices)[0].price, 300);
 }
+
+// The queue outlives the scene, so a kind the last run released and never priced is queued again
+// when this run releases it: the next price takes both entries but makes one row.
+TEST(ResourcePriceManager, AKindQueuedTwiceAcrossAReloadMakesOneRow) {
+    {
+        PricerFixture f({"Wood"});
+        f.pricer->AddNewResources({"Silver"});
+    }
+    Scene scene(6);
+    GameObject& go = scene.CreateObject("Pricer");
+    go.SetActive(false);
+    auto& pricer = go.AddComponent<ResourcePriceManager>();
+    pricer.availableResources = {"Wood"};
+    go.SetActive(true);
+    pricer.AddNewResources({"Silver"});
+    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(), (std::deque<std::string>{"Silver", "Silver"}));
+    scene.Tick(0.02f);
+    ASSERT_EQ(pricer.SetResource(), 2);
+    LogCapture quiet;
+    auto& point = scene.CreateObject("Point").AddComponent<UnlockManager>();
+    pricer.AutoSetPrices(&point);
+    ASSERT_EQ(point.resourcePrices->size(), 2u);
+    EXPECT_EQ((*point.resourcePrices)[0].resourceType, ResourceType::Silver);
+    EXPECT_EQ((*point.resourcePrices)[0].price, 300);
+    EXPECT_EQ((*point.resourcePrices)[1].resourceType, ResourceType::Wood);
+    EXPECT_EQ((*point.resourcePrices)[1].price, 315);
+    EXPECT_TRUE(ResourcePriceManager::NewResourcesQueue().empty());
+}
