@@ -184,10 +184,10 @@ struct UnlockData {
     std::shared_ptr<ResourcePriceList> resourcePrices = std::make_shared<ResourcePriceList>();
 
     void ResetPaid();
-    // Integer sums, converted to float at the end.
+    // Integer sums, converted to float at the end; kept wide so huge prices cannot wrap.
     float GetTotalPrice() const;
     float GetTotalPaid() const;
-    // Empty (and an error logged) when two rows charge the same resource.
+    // No map at all (and an error logged) when two rows charge the same resource.
     std::optional<std::map<ResourceType, int>> GetPriceDict() const;
     std::optional<std::map<ResourceType, int>> GetPaidDict() const;
 

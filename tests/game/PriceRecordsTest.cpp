@@ -49,3 +49,10 @@ TEST(PriceRecords, DuplicateKindsCountInTotalsButRefuseMaps) {
     EXPECT_EQ(d.GetPaidDict(), std::nullopt);
     EXPECT_EQ(log.Count("Duplicate resource Wood in the price rows"), 2);
 }
+
+// Two huge rows would wrap a 32-bit sum to a negative total (and an empty progress fill).
+TEST(PriceRecords, TotalsDoNotWrapPastTheIntegerRange) {
+    UnlockData d = DataWith({{ResourceType::Wood, 2147483647, 2147483647}, {ResourceType::Stone, 1, 1}});
+    EXPECT_EQ(d.GetTotalPrice(), 2147483648.0f);
+    EXPECT_EQ(d.GetTotalPaid(), 2147483648.0f);
+}
