@@ -416,3 +416,24 @@ TEST(UnlockManager, OpeningReportsToTheQuestsByTheKindOfStructure) {
             << "the pricer takes every released kind";
     }
 }
+
+// The one-second wait is game time, so a frozen game (the bar event) holds it; once the wait is
+// over, payment goes on frame by frame whatever the time scale.
+TEST(UnlockManager, AFrozenGameHoldsTheWaitButNotThePayment) {
+    UnlockFixture f;
+    Point p = f.AddPoint("Bridge", f.root.manager, {{ResourceType::Wood, 300, 0}}, true);
+    f.Frames(1);
+    f.Give(ResourceType::Wood, 1000);
+    p.Enter();
+    f.Frames(4);
+    f.scene.GetTime().timeScale = 0;
+    f.Frames(20);
+    EXPECT_EQ(p.manager->Delay(), 0.5f);
+    EXPECT_EQ(f.Held(ResourceType::Wood), 1000);
+    f.scene.GetTime().timeScale = 1;
+    f.Frames(4);
+    EXPECT_EQ(f.Held(ResourceType::Wood), 1000 - 15);
+    f.scene.GetTime().timeScale = 0;
+    f.Frames(2);
+    EXPECT_EQ(f.Held(ResourceType::Wood), 1000 - 15 - 14 - 13);
+}
