@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedRun.h"
+
 #include <functional>
 #include <string>
 
@@ -18,35 +20,13 @@ using namespace isles;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
-
 // The shipped enemies scene and its script, played as the headless run plays them (seed 1, 60
 // frames a second, the script applied at the start of each frame). The player walks into the
 // skeleton's sight and cuts it down when it comes close, stands in the golem's throwing range for
 // two throws, closes in and fells it, walks up to the bandit through its shots, and then waits
 // for the skeleton's spawn point to refill.
-struct EnemiesRun {
-    Scene scene{1};
-    InputScript script;
-    int frame = 0;
-
-    EnemiesRun() {
-        for (auto& e : LoadSceneFile(scene, kScenes + "Enemies.json")) ADD_FAILURE() << e;
-        for (auto& e : script.LoadFile(kScenes + "Enemies.input.json")) ADD_FAILURE() << e;
-    }
-    void Step() {
-        script.Apply(scene, frame / 60.0);
-        scene.Tick(1.0f / 60);
-        ++frame;
-    }
-    void RunUntil(double seconds) {
-        while (frame < static_cast<int>(seconds * 60 + 0.5)) Step();
-    }
-    // Steps until `done` holds (or `limit` seconds); returns the game time it took.
-    double RunUntil(const std::function<bool()>& done, double limit) {
-        while (!done() && frame < static_cast<int>(limit * 60 + 0.5)) Step();
-        return scene.GetTime().time;
-    }
+struct EnemiesRun : ScriptedRun {
+    EnemiesRun() : ScriptedRun("Enemies.json", "Enemies.input.json") {}
     EnemySpawner& Point(const char* name) { return *scene.FindByName(name)->GetComponent<EnemySpawner>(); }
     bool Holds(const char* point) { return Point(point).transform().childCount() > 0; }
     Enemy* Held(const char* point) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedRun.h"
+
 #include <string>
 #include <vector>
 
@@ -20,28 +22,15 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
-
 // The unlock scene driven by its input script, as `isles --scene Assets/Scenes/Unlocks.json
 // --headless --seconds 30 --input Assets/Scenes/Unlocks.input.json` runs it: chop the tree, mine a
 // little stone, stand in the bridge zone until the bridge opens, walk on to the small island point.
-struct UnlocksRun {
-    Scene scene{1};
-    InputScript script;
-    int frame = 0;
-
-    UnlocksRun() {
+struct UnlocksRun : ScriptedRun {
+    // The pricer's queue outlives scenes: empty it before this scene loads.
+    UnlocksRun() : ScriptedRun(WithEmptyQueue("Unlocks.json"), "Unlocks.input.json") {}
+    static std::string WithEmptyQueue(std::string scene) {
         ResourcePriceManager::NewResourcesQueue().clear();
-        for (auto& e : LoadSceneFile(scene, kScenes + "Unlocks.json")) ADD_FAILURE() << e;
-        for (auto& e : script.LoadFile(kScenes + "Unlocks.input.json")) ADD_FAILURE() << e;
-    }
-    void Step() {
-        script.Apply(scene, frame / 60.0);
-        scene.Tick(1.0f / 60);
-        ++frame;
-    }
-    void RunUntil(double seconds) {
-        while (frame < static_cast<int>(seconds * 60 + 0.5)) Step();
+        return scene;
     }
     UnlockManager& Point(const char* name) { return *scene.FindByName(name)->GetComponent<UnlockManager>(); }
     // By path from a root object: "BridgeUnlock/PayMarker/Fill".
@@ -57,7 +46,6 @@ struct UnlocksRun {
         EXPECT_TRUE(go) << path;
         return *go;
     }
-    int Held(ResourceType t) { return FindObjectOfType<ResourceSystem>(scene)->GetResourceAmount(t); }
 };
 
 const json* Child(const json& objects, const std::string& name) {
