@@ -63,6 +63,26 @@ void BM_FrameDispatch(benchmark::State& state) {
     benchmark::DoNotOptimize(g_sink);
 }
 
+// The floor under the frame walk: the same components called straight from a vector, with no
+// lifecycle checks. The difference to BM_FrameDispatch is what the scene's bookkeeping costs.
+void BM_BareVirtualCalls(benchmark::State& state) {
+    Scene scene(1);
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Component*> calls;
+    for (int i = 0; i < n; i += 4) {
+        GameObject& go = scene.CreateObject("o");
+        calls.push_back(&go.AddComponent<SpinA>());
+        calls.push_back(&go.AddComponent<SpinB>());
+        calls.push_back(&go.AddComponent<SpinC>());
+        go.AddComponent<Idle>();
+    }
+    for (int i = 0; i < n / 4; ++i) calls.push_back(calls[static_cast<size_t>(i) * 3 + 1]);  // B's late pass
+    for (auto _ : state)
+        for (Component* c : calls) c->Update();
+    state.counters["s_per_component"] = PerItem(state, n);
+    benchmark::DoNotOptimize(g_sink);
+}
+
 // The scheduler's pass over 10,000 routines that each wait one frame.
 void BM_RoutineResume(benchmark::State& state) {
     Scene scene(1);
@@ -82,5 +102,6 @@ void BM_RoutineResume(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FrameDispatch)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareVirtualCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
