@@ -59,8 +59,7 @@ void AddResource::FindParts() {
     awakening_ = FindObjectOfType<Awakening>(s);
     manager_ = FindObjectOfType<GameManager>(s);
     resource_ = FindObjectOfType<ResourceSystem>(s);
-    if (PlayerManager::instance && PlayerManager::instance->player)
-        player_ = &PlayerManager::instance->player->transform();
+    player_ = PlayerManager::PlayerTransform();
 }
 
 // The whole part of the multiplier: 1 normally, 2 while awakened.

@@ -61,8 +61,7 @@ void DestructibleObject::Reflect(isles::Archive& ar) {
 }
 
 void DestructibleObject::Start() {
-    if (PlayerManager::instance && PlayerManager::instance->player)
-        player_ = &PlayerManager::instance->player->transform();
+    player_ = PlayerManager::PlayerTransform();
     obstacle_ = GetComponent<isles::NavMeshObstacle>();
     animator_ = GetComponent<isles::Animator>();
     currentHealth_ = maxHealth;

@@ -71,8 +71,7 @@ void Enemy::Update() {
 }
 
 void Enemy::FindParts() {
-    if (PlayerManager::instance && PlayerManager::instance->player)
-        player_ = &PlayerManager::instance->player->transform();
+    player_ = PlayerManager::PlayerTransform();
     projectileManager_ = GetComponent<ProjectileManager>();
     animator_ = GetComponent<Animator>();
     agent_ = GetComponent<NavMeshAgent>();

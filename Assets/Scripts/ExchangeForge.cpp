@@ -35,9 +35,8 @@ void ExchangeForge::Awake() {
 ResourceExchangeManager* ExchangeForge::exchangeManager() const { return exchangeManager_.Get(); }
 
 void ExchangeForge::Start() {
-    if (PlayerManager::instance && PlayerManager::instance->player)
-        player_ = &PlayerManager::instance->player->transform();
-    else
+    player_ = PlayerManager::PlayerTransform();
+    if (!player_)
         Log::Error("ExchangeForge '" + gameObject().name + "': no player in PlayerManager; the panel stays closed");
     HideExchanger();
 }

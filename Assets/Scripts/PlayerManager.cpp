@@ -5,3 +5,7 @@
 ISLES_REGISTER_COMPONENT(PlayerManager)
 
 isles::Ref<PlayerManager> PlayerManager::instance;
+
+isles::Transform* PlayerManager::PlayerTransform() {
+    return instance && instance->player ? &instance->player->transform() : nullptr;
+}

@@ -13,4 +13,7 @@ public:
     void Reflect(isles::Archive& ar) override { isles::Field(ar, "player", player); }
 
     void Awake() override { instance = this; }
+
+    // The player's transform, or none while no holder names a player.
+    static isles::Transform* PlayerTransform();
 };

@@ -42,8 +42,7 @@ void ProjectileManager::Operations(OperationTable& ops) {
 }
 
 void ProjectileManager::Start() {
-    if (PlayerManager::instance && PlayerManager::instance->player)
-        player_ = &PlayerManager::instance->player->transform();
+    player_ = PlayerManager::PlayerTransform();
     enemy_ = GetComponent<Enemy>();
     if (lineRenderer) lineRenderer->SetPositionCount(lineSegment + 1);
     HideRock();

@@ -71,9 +71,8 @@ void UpgradeManager::Start() {
 }
 
 void UpgradeManager::FindParts() {
-    if (PlayerManager::instance && PlayerManager::instance->player)
-        playerTransform_ = &PlayerManager::instance->player->transform();
-    else
+    playerTransform_ = PlayerManager::PlayerTransform();
+    if (!playerTransform_)
         Log::Error("UpgradeManager '" + gameObject().name + "': no player in PlayerManager; the panel stays closed");
     player_ = FindObjectOfType<Player>(scene());
     resourceUIManager_ = FindObjectOfType<ResourceUIManager>(scene());
