@@ -8,6 +8,7 @@
 #include "FloatingCoin.h"
 #include "FloatingText.h"
 #include "GameManager.h"
+#include "IconRegistryRig.h"
 #include "PlayerManager.h"
 #include "QuestManager.h"
 #include "ResourceSystem.h"
@@ -43,7 +44,7 @@ struct GrantFixture {
         manager->minResourceIncrement = minIncrement;
         manager->maxResourceIncrement = maxIncrement;
         inventory = &scene.CreateObject("Inventory").AddComponent<ResourceSystem>();
-        BuildRegistry();
+        AddIconRegistry(scene, {ResourceType::Wood});
         BuildCoinTemplate();
         scene.Tick(0.125f);
     }
@@ -65,15 +66,6 @@ struct GrantFixture {
     }
 
 private:
-    void BuildRegistry() {
-        Image& wood = scene.CreateObject("WoodIcon").AddComponent<Image>();
-        wood.sprite = "WoodSprite";
-        GameObject& reg = scene.CreateObject("Registry");
-        reg.SetActive(false);
-        reg.AddComponent<ResourceUIManager>().resourceEntries = {{ResourceType::Wood, &wood}};
-        reg.SetActive(true);
-    }
-
     void BuildCoinTemplate() {
         coinTemplate = &scene.CreateTemplate("FloatingResource");
         FloatingCoin& coin = coinTemplate->AddComponent<FloatingCoin>();

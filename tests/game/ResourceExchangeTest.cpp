@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ExchangeForge.h"
+#include "IconRegistryRig.h"
 #include "PlayerManager.h"
 #include "ResourceExchangeManager.h"
 #include "ResourceSystem.h"
@@ -25,7 +26,7 @@ struct ForgeRig {
         player = &scene.CreateObject("Player");
         player->AddComponent<PlayerManager>().player = player;
         player->transform().SetPosition({20, 0, 0});
-        BuildRegistry();
+        AddIconRegistry(scene, {ResourceType::Wood, ResourceType::Planks});
         inventory = &scene.CreateObject("Inventory").AddComponent<ResourceSystem>();
         BuildForge(rate);
     }
@@ -57,18 +58,6 @@ struct ForgeRig {
     Button* sell = nullptr;
 
 private:
-    void BuildRegistry() {
-        Image& wood = scene.CreateObject("WoodIcon").AddComponent<Image>();
-        wood.sprite = "WoodSprite";
-        Image& planks = scene.CreateObject("PlanksIcon").AddComponent<Image>();
-        planks.sprite = "PlanksSprite";
-        GameObject& reg = scene.CreateObject("Registry");
-        reg.SetActive(false);
-        reg.AddComponent<ResourceUIManager>().resourceEntries = {{ResourceType::Wood, &wood},
-                                                                 {ResourceType::Planks, &planks}};
-        reg.SetActive(true);
-    }
-
     void BuildForge(int rate) {
         GameObject& go = scene.CreateObject("PlankForge");
         go.SetActive(false);

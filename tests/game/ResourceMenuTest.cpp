@@ -20,7 +20,7 @@ namespace {
 // buttons and three resource buttons: Stone, Gold, and a Wood one on an object outside the menu.
 struct MenuRig : PlayerRig {
     MenuRig() {
-        BuildRegistry();
+        AddWoodStoneRegistry(scene);
         inventory = &scene.CreateObject("Inventory").AddComponent<ResourceSystem>();
         BuildMenu();
         player->playerData = {2, 4.25f, 1, 10, 3, 6.5f, 4, 7};
@@ -44,10 +44,6 @@ struct MenuRig : PlayerRig {
     Button* strayButton = nullptr;
 
 private:
-    void BuildRegistry() {
-        AddWoodStoneRegistry(scene);
-    }
-
     void BuildMenu() {
         panel = &scene.CreateObject("InfoMenu");
         panel->transform().SetLocalScale({0, 0, 0});
