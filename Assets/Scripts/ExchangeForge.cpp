@@ -3,7 +3,6 @@
 #include "PlayerManager.h"
 #include "ResourceExchangeManager.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/OpacityGroup.h"
 #include "platform/util/Log.h"
 
@@ -53,10 +52,5 @@ void ExchangeForge::Update() {
     }
 }
 
-void ExchangeForge::ShowExchanger() { TweenPanel(1, kOpenScale, Ease::OutBack); }
-void ExchangeForge::HideExchanger() { TweenPanel(0, 0, Ease::InBack); }
-
-void ExchangeForge::TweenPanel(float alpha, float scale, Ease ease) {
-    if (canvas) Tweens::Fade(*canvas, alpha, kTweenSeconds);
-    if (exchangerUI) Tweens::Scale(exchangerUI->transform(), scale, kTweenSeconds).SetEase(ease);
-}
+void ExchangeForge::ShowExchanger() { HubPanel::Open(canvas.Get(), exchangerUI.Get()); }
+void ExchangeForge::HideExchanger() { HubPanel::Close(canvas.Get(), exchangerUI.Get()); }

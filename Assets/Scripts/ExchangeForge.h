@@ -3,8 +3,8 @@
 // (a ResourceExchangeManager on this object or beneath it) which resources it exchanges, before
 // the panel sets itself up. Needs in the scene: PlayerManager.
 #include "DependencyClasses.h"
+#include "HubPanel.h"
 #include "platform/core/Component.h"
-#include "platform/tween/Ease.h"
 
 namespace isles {
 class OpacityGroup;
@@ -15,8 +15,7 @@ class ExchangeForge : public isles::Behaviour {
     ISLES_COMPONENT(ExchangeForge)
 public:
     static constexpr float kOpenDistance = 5;
-    static constexpr float kOpenScale = 0.025f;  // the panel is a small world-space canvas
-    static constexpr float kTweenSeconds = 0.35f;
+    static constexpr float kOpenScale = HubPanel::kOpenScale;
 
     ResourceType sourceResourceType = ResourceType::Wood;
     ResourceType targetResourceType = ResourceType::Planks;
@@ -38,5 +37,4 @@ private:
 
     void ShowExchanger();
     void HideExchanger();
-    void TweenPanel(float alpha, float scale, isles::Ease ease);
 };

@@ -9,7 +9,6 @@
 #include "ResourceUIManager.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OpacityGroup.h"
@@ -109,13 +108,8 @@ void UpgradeManager::Update() {
 
 // ---- Panel ----
 
-void UpgradeManager::ShowUpgradeUI() { TweenPanel(1, kOpenScale, Ease::OutBack); }
-void UpgradeManager::HideUpgradeUI() { TweenPanel(0, 0, Ease::InBack); }
-
-void UpgradeManager::TweenPanel(float alpha, float scale, Ease ease) {
-    if (canvas_) Tweens::Fade(*canvas_, alpha, kTweenSeconds);
-    if (upgradeUI) Tweens::Scale(upgradeUI->transform(), scale, kTweenSeconds).SetEase(ease);
-}
+void UpgradeManager::ShowUpgradeUI() { HubPanel::Open(canvas_.Get(), upgradeUI.Get()); }
+void UpgradeManager::HideUpgradeUI() { HubPanel::Close(canvas_.Get(), upgradeUI.Get()); }
 
 void UpgradeManager::SetText(const std::vector<Ref<TextLabel>>& labels, size_t i, const std::string& text) {
     if (i < labels.size() && labels[i]) labels[i]->text = text;

@@ -8,7 +8,7 @@
 
 #include "DependencyClasses.h"
 #include "platform/core/Component.h"
-#include "platform/tween/Ease.h"
+#include "HubPanel.h"
 
 namespace isles {
 class Button;
@@ -31,8 +31,7 @@ public:
     };
 
     static constexpr float kOpenDistance = 3;
-    static constexpr float kOpenScale = 0.025f;  // the panel is a small world-space canvas
-    static constexpr float kTweenSeconds = 0.35f;
+    static constexpr float kOpenScale = HubPanel::kOpenScale;
     static constexpr float kRangeGrowth = 1.35f;
     // Indices from here on (Pearls and the two keys) never join a pool through upgrades.
     static constexpr int kLastPoolIndex = 17;
@@ -85,7 +84,6 @@ private:
     void DrawRequirement(UpgradeRequirement& requirement, std::vector<ResourceType>& used);
     void ShowUpgradeUI();
     void HideUpgradeUI();
-    void TweenPanel(float alpha, float scale, isles::Ease ease);
     static void SetText(const std::vector<isles::Ref<isles::TextLabel>>& labels, size_t i,
                         const std::string& text);
 };
