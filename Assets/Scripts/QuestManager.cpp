@@ -290,15 +290,6 @@ void QuestManager::UpdateQuestProgress(ObjectiveType objectiveType, OptionalReso
     }
 }
 
-void QuestManager::UpdateCompleteQuestObjectives() {
-    std::vector<std::shared_ptr<SideQuest>> quests = activeQuests_;
-    for (const auto& quest : quests) {
-        if (quest->objectiveType != ObjectiveType::Complete || quest->isCompleted) continue;
-        quest->currentProgress = AddSaturated(quest->currentProgress, 1);
-        OnQuestProgressUpdated.Raise(quest);
-    }
-}
-
 void QuestManager::CompleteQuest(std::shared_ptr<SideQuest> quest) {
     if (!quest) return;
     if (quest->isCompleted) {
@@ -310,7 +301,7 @@ void QuestManager::CompleteQuest(std::shared_ptr<SideQuest> quest) {
     quest->isCompleted = true;
     completedQuestIDs_.insert(quest->id);
     generatedQuests_.erase(quest->title);
-    UpdateCompleteQuestObjectives();
+    UpdateQuestProgress(ObjectiveType::Complete);  // a claim counts for the "Complete" quests
     std::erase(activeQuests_, quest);
     OnQuestCompleted.Raise(quest);
     difficultyLevel_ += kDifficultyStep;

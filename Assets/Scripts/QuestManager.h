@@ -119,7 +119,6 @@ private:
     void InitializeQuests();
     void InitializeQuestPanel();
     void SyncPlayerLevels();
-    void UpdateCompleteQuestObjectives();
     // Walks every stored main quest (one per name) or the current one only.
     template <class Visit> void ForEachGoalScope(bool everyQuest, Visit visit);
     void RaiseResourceGoals(bool everyQuest, ResourceType type, int amount);
