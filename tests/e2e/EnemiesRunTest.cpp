@@ -27,7 +27,7 @@ namespace {
 // for the skeleton's spawn point to refill.
 struct EnemiesRun : ScriptedRun {
     EnemiesRun() : ScriptedRun("Enemies.json", "Enemies.input.json") {}
-    EnemySpawner& Point(const char* name) { return *scene.FindByName(name)->GetComponent<EnemySpawner>(); }
+    EnemySpawner& Point(const char* name) { return On<EnemySpawner>(name); }
     bool Holds(const char* point) { return Point(point).transform().childCount() > 0; }
     Enemy* Held(const char* point) {
         Transform& t = Point(point).transform();

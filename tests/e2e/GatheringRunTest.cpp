@@ -27,8 +27,6 @@ namespace {
 // button while the marker crosses the zone, and goes back to the stone rock awakened.
 struct GatheringRun : ScriptedRun {
     GatheringRun() : ScriptedRun("Gathering.json", "Gathering.input.json") {}
-    int Amount(ResourceType type) { return FindObjectOfType<ResourceSystem>(scene)->GetResourceAmount(type); }
-    DestructibleObject& Node(const char* name) { return *scene.FindByName(name)->GetComponent<DestructibleObject>(); }
     ResourceGathering& finder() { return *FindObjectOfType<ResourceGathering>(scene); }
     Player& player() { return *FindObjectOfType<Player>(scene); }
     std::string Shown() {
@@ -51,29 +49,29 @@ TEST(GatheringRun, TokensReachTheInventoryThroughTheWholeRoadOfOneHit) {
     EXPECT_EQ(run.finder().closestTarget(), run.scene.FindByName("Tree1"));
     EXPECT_EQ(run.Shown(), "Axe");
     EXPECT_EQ(run.player().GetComponent<Animator>()->CurrentStateName(), "Swing");
-    EXPECT_EQ(run.Amount(ResourceType::Wood), 0);
+    EXPECT_EQ(run.Held(ResourceType::Wood), 0);
 
     run.RunUntil(3.5);  // the first hit's tokens have flown in
-    EXPECT_LT(run.Node("Tree1").currentHealth(), 30);
-    EXPECT_GT(run.Amount(ResourceType::Wood), 0);
+    EXPECT_LT(run.On<DestructibleObject>("Tree1").currentHealth(), 30);
+    EXPECT_GT(run.Held(ResourceType::Wood), 0);
 
     run.RunUntil(14);  // the tree is a stump now and out of the search
-    DestructibleObject& tree = run.Node("Tree1");
+    DestructibleObject& tree = run.On<DestructibleObject>("Tree1");
     EXPECT_EQ(tree.currentHealth(), 0);
     EXPECT_TRUE(tree.objectStates[2]->activeSelf());
     EXPECT_EQ(tree.gameObject().layer, 0);
     EXPECT_TRUE(tree.activeResources().empty());
-    EXPECT_EQ(run.Amount(ResourceType::Wood), 55);
+    EXPECT_EQ(run.Held(ResourceType::Wood), 55);
     EXPECT_FALSE(run.finder().gathering());
 
     run.RunUntil(26);  // the stone rock is broken too; the tree has grown back meanwhile
-    EXPECT_EQ(run.Node("Rock1").currentHealth(), 0);
-    EXPECT_EQ(run.Amount(ResourceType::Stone), 62);
+    EXPECT_EQ(run.On<DestructibleObject>("Rock1").currentHealth(), 0);
+    EXPECT_EQ(run.Held(ResourceType::Stone), 62);
     EXPECT_EQ(tree.currentHealth(), 30);
 
     run.RunUntil(28.5);  // the copper rock needs pickaxe level 2
     EXPECT_EQ(run.Shown(), "Pickaxe");
-    EXPECT_EQ(run.Node("CopperRock").currentHealth(), 40);
+    EXPECT_EQ(run.On<DestructibleObject>("CopperRock").currentHealth(), 40);
     bool labelShown = false;
     for (FloatingText* label : FindObjectsOfType<FloatingText>(run.scene)) {
         labelShown |= label->floatingText->text == "Level 2 Pickaxe Needed";
@@ -88,8 +86,8 @@ TEST(GatheringRun, TokensReachTheInventoryThroughTheWholeRoadOfOneHit) {
     run.RunUntil(60);
     EXPECT_EQ(log.Count("Success!"), 1);
     EXPECT_TRUE(FindObjectOfType<Awakening>(run.scene)->awakened());
-    EXPECT_EQ(run.Amount(ResourceType::Wood), 55);
-    EXPECT_EQ(run.Amount(ResourceType::Stone), 234);  // doubled grants since the press
-    EXPECT_EQ(run.Amount(ResourceType::CopperOre), 0);
+    EXPECT_EQ(run.Held(ResourceType::Wood), 55);
+    EXPECT_EQ(run.Held(ResourceType::Stone), 234);  // doubled grants since the press
+    EXPECT_EQ(run.Held(ResourceType::CopperOre), 0);
     EXPECT_EQ(log.Count("walking to the tree"), 1);
 }

@@ -72,7 +72,7 @@ TEST(QuestRun, GatheringPaysTheFirstMainQuestAndClaimedSideQuestsPayAndAreReplac
     // Chopping: the first main quest fills, pays and hands over 1.5 s later.
     while (!q.completed() && run.Now() < 14) run.RunUntil(run.Now() + 1 / 60.0);
     ASSERT_TRUE(q.completed());
-    EXPECT_GE(FindObjectOfType<ResourceSystem>(run.scene)->GetResourceAmount(ResourceType::Wood), 100);
+    EXPECT_GE(run.Held(ResourceType::Wood), 100);
     double paidAt = run.Now();
     run.RunUntil(paidAt + 1.45);
     EXPECT_EQ(q.currentMainQuestIndex(), 0);

@@ -6,9 +6,7 @@
 #include "BarQTE.h"
 #include "GameUI.h"
 #include "Player.h"
-#include "platform/scene/InputScript.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneFile.h"
+#include "ScriptedRun.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/util/Log.h"
@@ -17,28 +15,12 @@ using namespace isles;
 
 namespace {
 
-const std::string kFixtures = std::string(ISLES_SOURCE_DIR) + "/tests/fixtures/";
-
 // The avatar's idle clip calls TryTriggerQTE half a second into every loop and the chance is 1,
 // so the bar event opens at 0.5 s; at 100 units a second the marker crosses the zone [30, 70]
 // between 1.3 and 1.7 real seconds later.
-struct QuickTimeRun {
-    Scene scene{4};
-    InputScript script;
-    int frame = 0;
-
-    explicit QuickTimeRun(const char* inputFile) {
-        auto errors = LoadSceneFile(scene, kFixtures + "QuickTimeEvent.json");
-        for (auto& e : errors) ADD_FAILURE() << e;
-        if (inputFile)
-            for (auto& e : script.LoadFile(kFixtures + inputFile)) ADD_FAILURE() << e;
-    }
-    void RunUntil(double seconds) {
-        for (; frame < static_cast<int>(seconds * 60 + 0.5); ++frame) {
-            script.Apply(scene, frame / 60.0);
-            scene.Tick(1.0f / 60);
-        }
-    }
+struct QuickTimeRun : ScriptedRun {
+    explicit QuickTimeRun(const char* inputFile)
+        : ScriptedRun("QuickTimeEvent.json", inputFile ? inputFile : "", 4, kFixtures) {}
     Player& player() { return *FindObjectOfType<Player>(scene); }
     Awakening& awakening() { return *FindObjectOfType<Awakening>(scene); }
     GameUI& ui() { return *FindObjectOfType<GameUI>(scene); }

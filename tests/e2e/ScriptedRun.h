@@ -1,6 +1,6 @@
 #pragma once
-// A shipped scene played with its input script the way `isles --headless --input` plays it:
-// 60 frames a second, the script applied at the start of each frame, a fixed seed.
+// A shipped scene (or a test fixture) played with its input script the way `isles --headless
+// --input` plays it: 60 frames a second, the script applied at the start of each frame, a fixed seed.
 #include <functional>
 #include <string>
 
@@ -13,16 +13,20 @@
 #include "platform/scene/SceneFile.h"
 
 inline const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
+inline const std::string kFixtures = std::string(ISLES_SOURCE_DIR) + "/tests/fixtures/";
 
 struct ScriptedRun {
     isles::Scene scene;
     isles::InputScript script;
     int frame = 0;
 
-    // File names are relative to Assets/Scenes.
-    ScriptedRun(const std::string& sceneFile, const std::string& scriptFile, uint64_t seed = 1) : scene(seed) {
-        for (auto& e : isles::LoadSceneFile(scene, kScenes + sceneFile)) ADD_FAILURE() << e;
-        for (auto& e : script.LoadFile(kScenes + scriptFile)) ADD_FAILURE() << e;
+    // File names are relative to `dir`; an empty script name plays without input.
+    ScriptedRun(const std::string& sceneFile, const std::string& scriptFile, uint64_t seed = 1,
+                const std::string& dir = kScenes)
+        : scene(seed) {
+        for (auto& e : isles::LoadSceneFile(scene, dir + sceneFile)) ADD_FAILURE() << e;
+        if (!scriptFile.empty())
+            for (auto& e : script.LoadFile(dir + scriptFile)) ADD_FAILURE() << e;
     }
     void Step() {
         script.Apply(scene, frame / 60.0);

@@ -32,7 +32,7 @@ struct UnlocksRun : ScriptedRun {
         ResourcePriceManager::NewResourcesQueue().clear();
         return scene;
     }
-    UnlockManager& Point(const char* name) { return *scene.FindByName(name)->GetComponent<UnlockManager>(); }
+    UnlockManager& Point(const char* name) { return On<UnlockManager>(name); }
     // By path from a root object: "BridgeUnlock/PayMarker/Fill".
     GameObject& Object(const std::string& path) {
         size_t slash = path.find('/');
