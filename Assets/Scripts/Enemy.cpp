@@ -4,6 +4,7 @@
 
 #include "DamageDealer.h"
 #include "FloatingCoin.h"
+#include "HealthBar.h"
 #include "PlayerManager.h"
 #include "ProjectileManager.h"
 #include "QuestManager.h"
@@ -14,9 +15,7 @@
 #include "platform/core/SceneContext.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/routines/RoutineRunner.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/OpacityGroup.h"
 #include "platform/util/Log.h"
 #include "platform/util/NumberFormat.h"
 #include "platform/util/Random.h"
@@ -172,10 +171,9 @@ Routine Enemy::DetermineEnemyAnimations() {
 // ---- Health and bars ----
 
 void Enemy::UpdateBars(float dt) {
-    if (currHPSlow_ != currHP_) currHPSlow_ += (currHP_ - currHPSlow_) * Clamp01(dt * 5);
+    currHPSlow_ = HealthBar::Trail(currHPSlow_, currHP_, dt);
     if (maxHp_ == 0) return;  // a template left at 0 health: nothing sensible to fill
-    if (hpFast) hpFast->SetFillAmount(currHP_ / maxHp_);
-    if (hpSlow) hpSlow->SetFillAmount(currHPSlow_ / maxHp_);
+    HealthBar::Fill(hpFast.Get(), hpSlow.Get(), currHP_, currHPSlow_, maxHp_);
 }
 
 // A dying enemy takes no further hits: a second blow in the frame of its death would otherwise
@@ -184,7 +182,7 @@ void Enemy::TakeDamage(float damage) {
     if (dead_) return;
     currHP_ -= damage;
     if (hpBar) hpBar->SetActive(true);
-    FadeHpBar(1);
+    HealthBar::Fade(hpBar, 1);
     if (currHP_ <= 0) Die();
     StopRoutine(*this, hideRoutine_);
     hideRoutine_ = StartRoutine(*this, HideHpBarAfterDelay(kBarHideDelay));
@@ -192,16 +190,7 @@ void Enemy::TakeDamage(float damage) {
 
 Routine Enemy::HideHpBarAfterDelay(float delay) {
     co_await WaitForSeconds(delay);
-    FadeHpBar(0);
-}
-
-// A fade replaces the one under way, so a hit during the fade-out is not hidden by its end.
-void Enemy::FadeHpBar(float alpha) {
-    OpacityGroup* group = hpBar ? hpBar->GetComponent<OpacityGroup>() : nullptr;
-    if (!group) return;
-    Tweens::KillTweensOf(*group);
-    Tween fade = Tweens::Fade(*group, alpha, kBarFadeSeconds);
-    if (alpha <= 0) fade.OnComplete([bar = hpBar] { if (bar) bar->SetActive(false); });
+    HealthBar::Fade(hpBar, 0);
 }
 
 // ---- Death ----

@@ -22,7 +22,6 @@ class ResourceSystem;
 class Enemy : public isles::Behaviour {
     ISLES_COMPONENT(Enemy)
 public:
-    static constexpr float kBarFadeSeconds = 0.35f;
     static constexpr float kBarHideDelay = 5;
     static constexpr float kAnimationInterval = 0.1f;
     static constexpr float kMovingSpeed = 0.05f;
@@ -95,7 +94,6 @@ private:
     float DistanceToPlayer() const;
     float StoppingDistance() const;
     void UpdateBars(float dt);
-    void FadeHpBar(float alpha);
     void Die();
     void LeaveDeathEffect(isles::Vec3 at);
     void ReportKill() const;

@@ -7,16 +7,15 @@
 #include "BarQTE.h"
 #include "DamageDealer.h"
 #include "GameUI.h"
+#include "HealthBar.h"
 #include "ResourceGathering.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
 #include "platform/routines/RoutineRunner.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenJoystick.h"
-#include "platform/ui/OpacityGroup.h"
 #include "platform/util/Log.h"
 #include "platform/util/NumberFormat.h"
 #include "platform/util/Random.h"
@@ -80,7 +79,7 @@ void Player::Update() {
 void Player::TakeDamage(float damage) {
     currHP_ -= damage;
     if (hpBar) hpBar->SetActive(true);
-    FadeHpBar(1);
+    HealthBar::Fade(hpBar, 1);
     if (currHP_ <= 0) ResetPlayerPosition(kRespawnPosition);
     StopRoutine(*this, hideRoutine_);
     hideRoutine_ = StartRoutine(*this, HideHpBarAfterDelay(kBarHideDelay));
@@ -97,16 +96,7 @@ void Player::ResetPlayerPosition(Vec3 respawnPosition) {
 
 Routine Player::HideHpBarAfterDelay(float delay) {
     co_await WaitForSeconds(delay);
-    FadeHpBar(0);
-}
-
-// A fade replaces the one under way, so a hit during the fade-out is not hidden by its end.
-void Player::FadeHpBar(float alpha) {
-    OpacityGroup* group = hpBar ? hpBar->GetComponent<OpacityGroup>() : nullptr;
-    if (!group) return;
-    Tweens::KillTweensOf(*group);
-    Tween fade = Tweens::Fade(*group, alpha, kBarFadeSeconds);
-    if (alpha <= 0) fade.OnComplete([bar = hpBar] { if (bar) bar->SetActive(false); });
+    HealthBar::Fade(hpBar, 0);
 }
 
 Routine Player::HealthRegen() {
@@ -120,13 +110,9 @@ Routine Player::HealthRegen() {
 }
 
 void Player::UpdateBars(float dt) {
-    if (currHPSlow_ != currHP_) {
-        float t = std::clamp(5 * dt, 0.0f, 1.0f);
-        currHPSlow_ += (currHP_ - currHPSlow_) * t;
-    }
+    currHPSlow_ = HealthBar::Trail(currHPSlow_, currHP_, dt);
     if (maxHp_ <= 0) return;  // a scene without health shows no fill rather than NaN
-    if (hpFast) hpFast->SetFillAmount(currHP_ / maxHp_);
-    if (hpSlow) hpSlow->SetFillAmount(currHPSlow_ / maxHp_);
+    HealthBar::Fill(hpFast.Get(), hpSlow.Get(), currHP_, currHPSlow_, maxHp_);
 }
 
 // ---- Walking and animation ----

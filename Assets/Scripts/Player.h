@@ -23,7 +23,6 @@ class ResourceGathering;
 class Player : public isles::Behaviour {
     ISLES_COMPONENT(Player)
 public:
-    static constexpr float kBarFadeSeconds = 0.35f;
     static constexpr float kBarHideDelay = 30;
     static constexpr float kQteSeconds = 10;
     static inline const isles::Vec3 kRespawnPosition{0, 0, -2};
@@ -98,7 +97,6 @@ private:
     void UpdateBars(float dt);
     void UpdateToolDamages();
     void CountDownQTE(float unscaledDt);
-    void FadeHpBar(float alpha);
     void SetQtePanelShown(bool shown);
     void SetTimeScale(float scale);
     isles::Routine HideHpBarAfterDelay(float delay);
