@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ChildPart.h"
 #include "ResourceUIManager.h"
 #include "RewardManager.h"
 #include "platform/core/ComponentRegistry.h"
@@ -44,12 +45,6 @@ std::vector<GoalView> GoalsInOrder(const Quest& quest, const ResourceUIManager* 
                            sprite([&](const ResourceUIManager& r) { return r.GetUpgradeSprite(g.upgradeType); })});
     }
     return out;
-}
-
-template <class T>
-T* ChildPart(isles::GameObject& entry, const char* name) {
-    isles::Transform* child = entry.transform().Find(name);
-    return child ? child->gameObject().GetComponent<T>() : nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "QuestUI.h"
 
+#include "ChildPart.h"
 #include "QuestManager.h"
 #include "RewardManager.h"
 #include "platform/core/ComponentRegistry.h"
@@ -21,12 +22,6 @@ constexpr float kMenuTween = 0.35f;
 constexpr float kCompleteDelay = 1.4f;
 // Where a panel's diamonds fly: the layout of the list, one panel every 170 units.
 constexpr float kRewardX = 138, kRewardRowHeight = 170, kRewardFirstRowY = 280;
-
-template <class T>
-T* Part(isles::GameObject& panel, const char* name) {
-    isles::Transform* child = panel.transform().Find(name);
-    return child ? child->gameObject().GetComponent<T>() : nullptr;
-}
 }  // namespace
 
 void QuestUI::Reflect(Archive& ar) {
@@ -87,12 +82,12 @@ void QuestUI::CreateQuestUI(std::shared_ptr<SideQuest> quest) {
     }
     isles::GameObject* panel = scene().Instantiate(*questPanelPrefab, questListContainer.Get());
     if (!panel) return;
-    if (auto* t = Part<isles::TextLabel>(*panel, "Title")) t->text = quest->title;
-    if (auto* t = Part<isles::TextLabel>(*panel, "Description")) t->text = quest->description;
-    if (auto* t = Part<isles::TextLabel>(*panel, "Reward")) t->text = isles::FormatNumber(quest->reward, "0");
-    if (auto* bar = Part<isles::Slider>(*panel, "ProgressBar"))
+    if (auto* t = ChildPart<isles::TextLabel>(*panel, "Title")) t->text = quest->title;
+    if (auto* t = ChildPart<isles::TextLabel>(*panel, "Description")) t->text = quest->description;
+    if (auto* t = ChildPart<isles::TextLabel>(*panel, "Reward")) t->text = isles::FormatNumber(quest->reward, "0");
+    if (auto* bar = ChildPart<isles::Slider>(*panel, "ProgressBar"))
         bar->SetMaxValue(static_cast<float>(quest->targetAmount));
-    if (auto* claim = Part<isles::Button>(*panel, "Button_Claim"))
+    if (auto* claim = ChildPart<isles::Button>(*panel, "Button_Claim"))
         claim->AddListener([self = isles::Ref<QuestUI>(this), quest] {
             if (self) self->CompleteQuest(quest);
         });
@@ -108,8 +103,8 @@ void QuestUI::UpdateQuestUI(std::shared_ptr<SideQuest> quest) {
 }
 
 void QuestUI::ShowProgress(isles::GameObject& panel, const SideQuest& quest) {
-    if (auto* bar = Part<isles::Slider>(panel, "ProgressBar")) bar->SetValue(static_cast<float>(quest.currentProgress));
-    if (auto* claim = Part<isles::Button>(panel, "Button_Claim"))
+    if (auto* bar = ChildPart<isles::Slider>(panel, "ProgressBar")) bar->SetValue(static_cast<float>(quest.currentProgress));
+    if (auto* claim = ChildPart<isles::Button>(panel, "Button_Claim"))
         claim->interactable = quest.currentProgress >= quest.targetAmount && !claimed_.contains(quest.id);
 }
 
@@ -136,7 +131,7 @@ void QuestUI::CompleteQuest(std::shared_ptr<SideQuest> quest) {
     if (!claimed_.insert(quest->id).second) return;
     isles::GameObject* panel = PanelOf(quest->id);
     if (panel) {
-        if (auto* claim = Part<isles::Button>(*panel, "Button_Claim")) claim->interactable = false;
+        if (auto* claim = ChildPart<isles::Button>(*panel, "Button_Claim")) claim->interactable = false;
         if (auto* pay = panel->GetComponent<RewardManager>()) {
             float row = static_cast<float>(panel->transform().GetSiblingIndex());
             pay->endValue = isles::Vec2{kRewardX, kRewardRowHeight * row + kRewardFirstRowY};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "AmountFormat.h"
+#include "ChildPart.h"
 #include "MenuResource.h"
 #include "ResourceUIManager.h"
 #include "platform/core/ComponentRegistry.h"
@@ -77,8 +78,7 @@ void ResourceSystem::BuildRow(const ResourceUIGroup& group, ResourceType type) {
     GameObject* row = scene().Instantiate(*group.resourceUIPrefab, parent);
     row->name = Format("{0} UI", isles::EnumName(type));
 
-    isles::Transform* textChild = row->transform().Find("Text");
-    TextLabel* label = textChild ? textChild->gameObject().GetComponent<TextLabel>() : nullptr;
+    TextLabel* label = ChildPart<TextLabel>(*row, "Text");
     if (!label)
         Log::Error(Format("'Text' label not found on prefab {0} for {1}", TemplateName(group),
                           isles::EnumName(type)));
@@ -99,8 +99,7 @@ void ResourceSystem::AssignIcon(const ResourceUIGroup& group, GameObject& row, R
 
 void ResourceSystem::AssignByName(const ResourceUIGroup& group, GameObject& row, ResourceType type,
                                   const std::string& sprite) {
-    isles::Transform* imageChild = row.transform().Find("Image");
-    Image* image = imageChild ? imageChild->gameObject().GetComponent<Image>() : nullptr;
+    Image* image = ChildPart<Image>(row, "Image");
     if (image)
         image->sprite = sprite;
     else
