@@ -39,13 +39,12 @@ void DamageDealer::Start() {
         // A scene error: the weapon stays harmless rather than guessing whom it belongs to.
         isles::Log::Error(isles::Format("DamageDealer on {0}: a {1} weapon needs a {1} on its object or above it; it deals no damage",
                                         gameObject().name, isles::EnumName(dealerType)));
-        ownerMissing_ = true;
     }
 }
 
 void DamageDealer::Update() {
     weaponDamage_ = Damage();
-    if (!canDealDamage_ || ownerMissing_ || !HasOwner()) return;
+    if (!canDealDamage_ || !HasOwner()) return;
     if (UsesFists()) HitWithFists();
     else HitWithRay();
 }

@@ -44,7 +44,6 @@ private:
     bool canDealDamage_ = false;
     float weaponDamage_ = 0;
     std::vector<isles::Ref<isles::GameObject>> hasDealtDamage_;
-    bool ownerMissing_ = false;
 
     bool HasOwner() const;
     bool UsesFists() const;
