@@ -200,20 +200,21 @@ void Player::TriggerQTE() {
 }
 
 void Player::CompleteQTE() {
-    isQTEActive_ = false;
-    SetTimeScale(1);
-    SetQtePanelShown(false);
-    if (ui_ && ui_->QTE.barQTE) ui_->QTE.barQTE->NotMoving();
+    EndQTE();
     if (awakening_) awakening_->Awaken();
-    if (ui_ && ui_->QTE.qteButton) ui_->QTE.qteButton->gameObject().SetActive(false);
 }
 
 void Player::FailedQTE() {
+    EndQTE();
+    if (awakening_) awakening_->UnAwaken();
+}
+
+// Either way out of the event: time runs again, the bar stops and its panel and button hide.
+void Player::EndQTE() {
     isQTEActive_ = false;
     SetTimeScale(1);
     if (ui_ && ui_->QTE.barQTE) ui_->QTE.barQTE->NotMoving();
     SetQtePanelShown(false);
-    if (awakening_) awakening_->UnAwaken();
     if (ui_ && ui_->QTE.qteButton) ui_->QTE.qteButton->gameObject().SetActive(false);
 }
 

@@ -97,6 +97,7 @@ private:
     void UpdateBars(float dt);
     void UpdateToolDamages();
     void CountDownQTE(float unscaledDt);
+    void EndQTE();
     void SetQtePanelShown(bool shown);
     void SetTimeScale(float scale);
     isles::Routine HideHpBarAfterDelay(float delay);
