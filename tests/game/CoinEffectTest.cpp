@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CoinEffect.h"
+#include "StepFrames.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiRect.h"
 #include "platform/util/Log.h"
@@ -37,7 +38,7 @@ struct PileFixture {
     Transform& Coin(int i) { return *pile->transform().GetChild(i); }
     Vec2 Anchored(int i) { return Coin(i).GetComponent<UiRect>()->anchoredPosition; }
     void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / 0.05f + 0.5f); i < n; ++i) scene.Tick(0.05f);
+        game_test::StepFrames(scene, seconds, 0.05f);
     }
 };
 

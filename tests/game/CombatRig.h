@@ -10,6 +10,7 @@
 #include "PlayerManager.h"
 #include "Projectile.h"
 #include "RockBreak.h"
+#include "StepFrames.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -105,7 +106,7 @@ struct CombatRig {
 
     // Whole frames of `dt` until `seconds` have passed.
     void Run(float seconds, float dt = 0.02f) {
-        for (int i = 0, n = static_cast<int>(seconds / dt + 0.5f); i < n; ++i) scene.Tick(dt);
+        game_test::StepFrames(scene, seconds, dt);
     }
     int Count(std::string_view name) {
         int n = 0;

@@ -8,6 +8,7 @@
 #include "GameManager.h"
 #include "PlayerManager.h"
 #include "ResourceSystem.h"
+#include "StepFrames.h"
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/physics/BoxCollider.h"
@@ -74,8 +75,7 @@ struct GatheringWorld {
     }
 
     void Run(float seconds, float dt = 0.1f) {
-        int frames = static_cast<int>(seconds / dt + 0.5f);
-        for (int i = 0; i < frames; ++i) scene.Tick(dt);
+        game_test::StepFrames(scene, seconds, dt);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "BarQTE.h"
 #include "GameUI.h"
 #include "Player.h"
+#include "StepFrames.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -30,7 +31,7 @@ struct PlayerRig {
 
     // Steps whole frames of `dt` real seconds until `seconds` have passed.
     void Run(float seconds, float dt = 0.125f) {
-        for (int i = 0, n = static_cast<int>(seconds / dt + 0.5f); i < n; ++i) scene.Tick(dt);
+        game_test::StepFrames(scene, seconds, dt);
     }
     isles::UiRect& MarkerRect() { return *marker->GetComponent<isles::UiRect>(); }
     float Alpha() { return hpBar->GetComponent<isles::OpacityGroup>()->alpha; }

@@ -13,6 +13,7 @@
 #include "QuestUI.h"
 #include "ResourceUIManager.h"
 #include "RewardManager.h"
+#include "StepFrames.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -49,7 +50,7 @@ struct QuestRig {
 
     // Real-time steps of `dt` until `seconds` have passed.
     void Run(float seconds, float dt = 0.1f) {
-        for (int i = 0, n = static_cast<int>(seconds / dt + 0.5f); i < n; ++i) scene.Tick(dt);
+        game_test::StepFrames(scene, seconds, dt);
     }
 
     void BuildHud() {

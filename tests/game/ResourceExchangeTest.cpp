@@ -6,6 +6,7 @@
 #include "ResourceExchangeManager.h"
 #include "ResourceSystem.h"
 #include "ResourceUIManager.h"
+#include "StepFrames.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -32,7 +33,7 @@ struct ForgeRig {
     }
 
     void Run(float seconds, float dt = 0.125f) {
-        for (int i = 0, n = static_cast<int>(seconds / dt + 0.5f); i < n; ++i) scene.Tick(dt);
+        game_test::StepFrames(scene, seconds, dt);
     }
     // The inventory starts empty on its first frame; after that one frame reads the amount and
     // the next sets the slider's maximum from it.
