@@ -160,7 +160,6 @@ void UpgradeManager::UpdateUI() {
         }
         affordable = affordable && have >= r.amountRequired;
     }
-    // The button may outlive the hub (a scene can point anywhere), hence the handle.
     if (upgradeButton) upgradeButton->interactable = affordable;
 }
 
