@@ -1,24 +1,17 @@
 #include "DiamondManager.h"
 
-#include <cmath>
-
 #include "AmountFormat.h"
+#include "CounterGlide.h"
 #include "GameUI.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
 #include "platform/input/Input.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/util/Math.h"
 #include "platform/util/Random.h"
 
 using isles::Archive;
 using isles::Field;
 using isles::kState;
-
-namespace {
-constexpr float kGlideRate = 10;
-constexpr float kSnapDistance = 0.01f;
-}  // namespace
 
 void DiamondManager::Reflect(Archive& ar) {
     Field(ar, "ui", ui, kState);
@@ -33,11 +26,7 @@ void DiamondManager::Start() {
 
 void DiamondManager::Update() {
     if (scene().GetInput().GetKeyDown("a")) diamonds += static_cast<float>(scene().GetRandom().Range(200, 1000));
-    if (displayedDiamonds != diamonds) {
-        float t = isles::Clamp01(scene().GetTime().deltaTime * kGlideRate);
-        displayedDiamonds += (diamonds - displayedDiamonds) * t;
-        if (std::fabs(displayedDiamonds - diamonds) < kSnapDistance) displayedDiamonds = diamonds;
-    }
+    displayedDiamonds = CounterGlide::Step(displayedDiamonds, diamonds, scene().GetTime().deltaTime);
     if (ui && ui->diamondText) ui->diamondText->text = FormatResourceAmount(displayedDiamonds);
 }
 

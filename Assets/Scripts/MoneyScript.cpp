@@ -1,10 +1,9 @@
 #include "MoneyScript.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "AmountFormat.h"
+#include "CounterGlide.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
 #include "platform/input/Input.h"
@@ -43,12 +42,7 @@ void MoneyScript::UpdateResourceDisplay(ResourceType, float amount, TextLabel& u
     uiElement.text = FormatResourceAmount(amount);
 }
 
-void MoneyScript::GlideDisplayedMoney(float dt) {
-    if (displayedMoney_ == money) return;
-    float t = std::clamp(dt * 10, 0.0f, 1.0f);
-    displayedMoney_ += (money - displayedMoney_) * t;
-    if (std::fabs(displayedMoney_ - money) < 0.01f) displayedMoney_ = money;
-}
+void MoneyScript::GlideDisplayedMoney(float dt) { displayedMoney_ = CounterGlide::Step(displayedMoney_, money, dt); }
 
 std::string MoneyScript::FormatResourceAmount(float amount) { return AmountFormat::TwoDecimals(amount); }
 
