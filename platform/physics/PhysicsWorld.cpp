@@ -690,7 +690,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     uint32_t bits = 0;
     bool triggers = true;
     float length = 1;
-    btVector3 from{0, 0, 0}, dir{0, 0, 1};
+    btVector3 from{0, 0, 0}, to{0, 0, 1}, dir{0, 0, 1};
     std::vector<RayHitRecord>* all = nullptr;
     mutable ColliderState* best = nullptr;
     mutable float bestFraction = 1.0f;
@@ -755,15 +755,35 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     }
 };
 
-RaycastHit MakeHit(ColliderState& st, const btVector3& from, const btVector3& to, float fraction,
-                   const btVector3& normal, float length) {
+RaycastHit MakeHit(const RayCollector& ray, ColliderState& st, float fraction, const btVector3& normal) {
     RaycastHit h;
     h.collider = st.collider;
     h.rigidbody = st.body ? st.body->rb : nullptr;
-    h.point = FromBt(from.lerp(to, fraction));
+    h.point = FromBt(ray.from.lerp(ray.to, fraction));
     h.normal = FromBt(normal.length2() > 0 ? normal.normalized() : normal);
-    h.distance = fraction * length;
+    h.distance = fraction * ray.length;
     return h;
+}
+
+// Casts the ray into `cb` (false, with nothing cast, for a zero direction or no distance).
+// Every object's group is let through: a ray callback's default group is 1, which hides
+// objects whose mask lacks bit 0; the layers are filtered per collider instead.
+bool CastRay(PhysicsWorld::Impl& m, Vec3 origin, Vec3 direction, float maxDistance, const LayerMask& mask,
+             QueryTriggers triggers, RayCollector& cb) {
+    Vec3 dir = direction.Normalized();
+    if (dir.SqrLength() == 0 || !(maxDistance > 0)) return false;
+    cb.length = std::min(maxDistance, kMaxRayLength);
+    m.Sync();
+    cb.bits = mask.Bits(m.scene);
+    cb.triggers = m.SeesTriggers(triggers);
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + dir * cb.length);
+    cb.dir = ToBt(dir);
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = -1;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    m.world.rayTest(cb.from, cb.to, cb);
+    return true;
 }
 
 }  // namespace
@@ -811,48 +831,19 @@ size_t PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<Collid
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, const LayerMask& mask, RaycastHit& hit,
                            QueryTriggers triggers) {
-    Impl& m = *impl_;
-    Vec3 dir = direction.Normalized();
-    if (dir.SqrLength() == 0 || !(maxDistance > 0)) return false;
-    float length = std::min(maxDistance, kMaxRayLength);
-    m.Sync();
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb;
-    cb.bits = mask.Bits(m.scene);
-    cb.triggers = m.SeesTriggers(triggers);
-    cb.length = length;
-    cb.from = from;
-    cb.dir = ToBt(dir);
-    cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask = -1;
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    m.world.rayTest(from, to, cb);
-    if (!cb.best) return false;
-    hit = MakeHit(*cb.best, from, to, cb.bestFraction, cb.bestNormal, length);
+    if (!CastRay(*impl_, origin, direction, maxDistance, mask, triggers, cb) || !cb.best) return false;
+    hit = MakeHit(cb, *cb.best, cb.bestFraction, cb.bestNormal);
     return true;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, const LayerMask& mask,
                                                  QueryTriggers triggers) {
-    Impl& m = *impl_;
     std::vector<RaycastHit> out;
-    Vec3 dir = direction.Normalized();
-    if (dir.SqrLength() == 0 || !(maxDistance > 0)) return out;
-    float length = std::min(maxDistance, kMaxRayLength);
-    m.Sync();
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     std::vector<RayHitRecord> records;
     RayCollector cb;
-    cb.bits = mask.Bits(m.scene);
-    cb.triggers = m.SeesTriggers(triggers);
-    cb.length = length;
-    cb.from = from;
-    cb.dir = ToBt(dir);
     cb.all = &records;
-    cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask = -1;
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    m.world.rayTest(from, to, cb);
+    if (!CastRay(*impl_, origin, direction, maxDistance, mask, triggers, cb)) return out;
     // One hit per collider (a mesh reports every triangle): keep the nearest.
     std::sort(records.begin(), records.end(), [](const RayHitRecord& a, const RayHitRecord& b) {
         if (a.st->sequence != b.st->sequence) return a.st->sequence < b.st->sequence;
@@ -863,7 +854,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
                   records.end());
     std::stable_sort(records.begin(), records.end(),
                      [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
-    for (auto& r : records) out.push_back(MakeHit(*r.st, from, to, r.fraction, r.normal, length));
+    for (auto& r : records) out.push_back(MakeHit(cb, *r.st, r.fraction, r.normal));
     return out;
 }
 
