@@ -13,17 +13,17 @@ namespace isles {
 // ---- handle ----------------------------------------------------------------------------------
 
 Tween& Tween::SetDelay(float seconds) {
-    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) t->delay = seconds > 0 ? seconds : 0;
+    if (auto* t = TweenManager::Find(*this)) t->delay = seconds > 0 ? seconds : 0;
     return *this;
 }
 
 Tween& Tween::SetEase(Ease ease) {
-    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) t->ease = ease;
+    if (auto* t = TweenManager::Find(*this)) t->ease = ease;
     return *this;
 }
 
 Tween& Tween::SetLoops(int count, bool yoyo) {
-    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) {
+    if (auto* t = TweenManager::Find(*this)) {
         t->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
         t->yoyo = yoyo;
     }
@@ -31,27 +31,27 @@ Tween& Tween::SetLoops(int count, bool yoyo) {
 }
 
 Tween& Tween::SetUnscaled(bool unscaled) {
-    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) t->unscaled = unscaled;
+    if (auto* t = TweenManager::Find(*this)) t->unscaled = unscaled;
     return *this;
 }
 
 Tween& Tween::SetLink(const Object& owner) {
-    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) t->link = RefBase(&owner);
+    if (auto* t = TweenManager::Find(*this)) t->link = RefBase(&owner);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) {
+    if (auto* t = TweenManager::Find(*this)) {
         t->hasCallback = static_cast<bool>(callback);
         manager_->callbacks_[slot_] = std::move(callback);
     }
     return *this;
 }
 
-bool Tween::IsActive() const { return manager_ && manager_->Find(slot_, generation_); }
+bool Tween::IsActive() const { return TweenManager::Find(*this) != nullptr; }
 
 void Tween::Kill() {
-    if (auto* t = manager_ ? manager_->Find(slot_, generation_) : nullptr) {
+    if (auto* t = TweenManager::Find(*this)) {
         t->dead = true;
         manager_->anyDead_ = true;
     }
@@ -59,11 +59,12 @@ void Tween::Kill() {
 
 // ---- manager ---------------------------------------------------------------------------------
 
-TweenManager::Data* TweenManager::Find(uint32_t slot, uint32_t generation) {
-    if (slot >= slots_.size()) return nullptr;
-    Slot& s = slots_[slot];
-    if (!s.used || s.generation != generation) return nullptr;
-    Data& t = tweens_[s.index];
+TweenManager::Data* TweenManager::Find(const Tween& handle) {
+    TweenManager* m = handle.manager_;
+    if (!m || handle.slot_ >= m->slots_.size()) return nullptr;
+    Slot& s = m->slots_[handle.slot_];
+    if (!s.used || s.generation != handle.generation_) return nullptr;
+    Data& t = m->tweens_[s.index];
     return t.dead ? nullptr : &t;
 }
 

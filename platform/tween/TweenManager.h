@@ -121,7 +121,7 @@ private:
     };
 
     Tween Create(TweenProperty property, const Object& target, const float* end, int n, float duration);
-    Data* Find(uint32_t slot, uint32_t generation);
+    static Data* Find(const Tween& handle);  // null for an empty, ended or killed tween
     void Capture(Data& t, Object& target);
     void Apply(Data& t, Object& target, float eased);
     void Compact();
