@@ -63,6 +63,20 @@ void BM_FrameDispatch(benchmark::State& state) {
     benchmark::DoNotOptimize(g_sink);
 }
 
+// A small scene's frame while 100 disabled components wait for their Start (switched off in the
+// scene file, say): the waiting list is walked every frame and should cost no allocation.
+void BM_FrameWithWaitingStarts(benchmark::State& state) {
+    Scene scene(1);
+    for (int i = 0; i < 4; ++i) scene.CreateObject("o").AddComponent<SpinA>();
+    for (int i = 0; i < 100; ++i) {
+        GameObject& go = scene.CreateObject("off");
+        go.AddComponent<SpinB>().SetEnabled(false);
+    }
+    scene.Tick(1 / 60.f);
+    for (auto _ : state) scene.Tick(1 / 60.f);
+    benchmark::DoNotOptimize(g_sink);
+}
+
 // The floor under the frame walk: the same components called straight from a vector, with no
 // lifecycle checks. The difference to BM_FrameDispatch is what the scene's bookkeeping costs.
 void BM_BareVirtualCalls(benchmark::State& state) {
@@ -102,6 +116,7 @@ void BM_RoutineResume(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FrameDispatch)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithWaitingStarts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareVirtualCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -182,9 +182,10 @@ void Scene::EndBatch() {
 
 void Scene::RunStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (Component* c : batch) {
+    // Swap with a kept list: components that wait (disabled ones) go back every frame, and a
+    // fresh vector would allocate for them each time.
+    startBatch_.swap(pendingStart_);
+    for (Component* c : startBatch_) {
         if (c->IsDestroying()) continue;
         if (!c->IsActiveAndEnabled()) {
             pendingStart_.push_back(c);  // starts when it first becomes active and enabled
@@ -195,6 +196,7 @@ void Scene::RunStarts() {
         InsertBySequence(lateUpdates_, c);
         c->Start();
     }
+    startBatch_.clear();
 }
 
 void Scene::RunUpdates(bool late) {

@@ -108,6 +108,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // live components, creation order
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;  // RunStarts' working list
     std::vector<Component*> updates_, lateUpdates_;
     std::vector<Object*> pendingDestroy_;
     struct Delayed {
