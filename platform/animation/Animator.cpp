@@ -205,14 +205,15 @@ void Animator::RunSelectors() {
 
 bool Animator::FireEvents(double from, double to, bool toEnd) {
     const AnimClip& clip = controller.states[static_cast<size_t>(current_)].clip;
-    if (clip.events.empty()) return true;
+    auto inside = [&](const ClipEvent& ev) { return ev.time >= from && (ev.time < to || (toEnd && ev.time >= to)); };
+    // Most frames pass no event: look before copying.
+    if (std::none_of(clip.events.begin(), clip.events.end(), inside)) return true;
     const uint64_t serial = serial_;
     Ref<Animator> self(this);
     // Copy: an event may replace the controller.
     std::vector<ClipEvent> events = clip.events;
     for (const ClipEvent& ev : events) {
-        bool inside = ev.time >= from && (ev.time < to || (toEnd && ev.time >= to));
-        if (!inside) continue;
+        if (!inside(ev)) continue;
         std::vector<RefBase> comps;
         for (auto& c : gameObject().Components()) comps.emplace_back(c.get());
         for (const RefBase& r : comps) {
