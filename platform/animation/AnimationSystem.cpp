@@ -20,8 +20,8 @@ void AnimationSystem::Tick() {
     std::erase_if(animators_, [](const RefBase& r) { return !r; });
     float dt = scene_.GetTime().deltaTime;
     // Events may enable or disable animators: walk a copy.
-    std::vector<RefBase> list = animators_;
-    for (const RefBase& r : list) {
+    walk_.assign(animators_.begin(), animators_.end());
+    for (const RefBase& r : walk_) {
         auto* a = static_cast<Animator*>(r.GetObject());
         if (a && !a->IsDestroying() && a->IsActiveAndEnabled()) a->Advance(dt);
     }

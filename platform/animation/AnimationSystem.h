@@ -21,6 +21,7 @@ public:
 private:
     SceneContext& scene_;
     std::vector<RefBase> animators_;
+    std::vector<RefBase> walk_;  // Tick's copy, kept so a frame allocates nothing
 };
 
 }  // namespace isles
