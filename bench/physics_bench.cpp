@@ -179,14 +179,16 @@ void BM_Raycast_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast_Ours);
 
-void BM_Raycast_BulletRayTest(benchmark::State& state) {
+// Raw Bullet rays with the flags our world uses; the callback decides what counts as a hit.
+template <class Callback>
+void RawBulletRays(benchmark::State& state) {
     Worlds& w = W();
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         size_t k = i++ % kQueries;
         Vec3 o = w.rayOrigins[k], d = w.rayDirs[k].Normalized();
         btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z) * kRayLength;
-        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        Callback cb(from, to);
         cb.m_collisionFilterGroup = -1;
         cb.m_collisionFilterMask = -1;
         cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -194,6 +196,10 @@ void BM_Raycast_BulletRayTest(benchmark::State& state) {
         hits += cb.hasHit();
     }
     state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+void BM_Raycast_BulletRayTest(benchmark::State& state) {
+    RawBulletRays<btCollisionWorld::ClosestRayResultCallback>(state);
 }
 BENCHMARK(BM_Raycast_BulletRayTest);
 
@@ -204,22 +210,7 @@ struct SkipStartCallback final : btCollisionWorld::ClosestRayResultCallback {
         return ClosestRayResultCallback::addSingleResult(r, n);
     }
 };
-void BM_Raycast_BulletSkipStart(benchmark::State& state) {
-    Worlds& w = W();
-    size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        size_t k = i++ % kQueries;
-        Vec3 o = w.rayOrigins[k], d = w.rayDirs[k].Normalized();
-        btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z) * kRayLength;
-        SkipStartCallback cb(from, to);
-        cb.m_collisionFilterGroup = -1;
-        cb.m_collisionFilterMask = -1;
-        cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        w.raw->rayTest(from, to, cb);
-        hits += cb.hasHit();
-    }
-    state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-}
+void BM_Raycast_BulletSkipStart(benchmark::State& state) { RawBulletRays<SkipStartCallback>(state); }
 BENCHMARK(BM_Raycast_BulletSkipStart);
 
 // Keeps each benchmark's time per iteration for the ratio lines.
