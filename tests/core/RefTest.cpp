@@ -13,7 +13,7 @@ struct Thing : Object {
 TEST(Ref, TestsFalseOnceTargetIsGoneEvenWhenSlotIsReused) {
     auto* a = new Thing;
     Ref<Thing> ra(a);
-    EXPECT_TRUE(ra);
+    ASSERT_TRUE(ra);
     EXPECT_EQ(ra->value, 7);
     delete a;
     EXPECT_FALSE(ra);

@@ -120,5 +120,7 @@ TEST(EnemiesRun, OneOfEachKindFallsPaysItsRewardAndTheSkeletonComesBack) {
     for (const auto& side : (*quests)["activeQuests"])
         if (side["objectiveType"] == "Defeat") defeatsCounted += side["currentProgress"].get<int>();
     EXPECT_EQ(defeatsCounted, 2);  // this seed draws a skeleton and a bandit hunt
-    for (const auto& goal : (*quests)["mainQuests"][0]["objectives"][0]["enemyGoals"]) EXPECT_EQ(goal["currentAmount"], 1);
+    const auto& goals = (*quests)["mainQuests"][0]["objectives"][0]["enemyGoals"];
+    ASSERT_FALSE(goals.empty());
+    for (const auto& goal : goals) EXPECT_EQ(goal["currentAmount"], 1);
 }

@@ -2,6 +2,7 @@
 // A shipped scene (or a test fixture) played with its input script the way `isles --headless
 // --input` plays it: 60 frames a second, the script applied at the start of each frame, a fixed seed.
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,12 +43,15 @@ struct ScriptedRun {
         return scene.GetTime().time;
     }
     double Now() const { return frame / 60.0; }
-    // The component of a type on the first live object of a name.
+    // The component of a type on the first live object of a name. A missing object or component
+    // throws, which fails the calling test alone (gtest catches it) instead of the whole binary.
     template <class T>
     T& On(const char* name) {
         isles::GameObject* go = scene.FindByName(name);
-        EXPECT_TRUE(go) << name;
-        return *go->GetComponent<T>();
+        if (!go) throw std::runtime_error(std::string("no object named '") + name + "'");
+        T* component = go->GetComponent<T>();
+        if (!component) throw std::runtime_error(std::string("'") + name + "' has no such component");
+        return *component;
     }
     int Held(ResourceType type) { return isles::FindObjectOfType<ResourceSystem>(scene)->GetResourceAmount(type); }
 };

@@ -2,6 +2,7 @@
 
 #include "ScriptedRun.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct UnlocksRun : ScriptedRun {
             go = child ? &child->gameObject() : nullptr;
             slash = next;
         }
-        EXPECT_TRUE(go) << path;
+        if (!go) throw std::runtime_error("no object at '" + path + "'");
         return *go;
     }
 };

@@ -75,6 +75,17 @@ private:
     }
 };
 
+// Writes down what the main quest's first resource goal held each time a side quest moved.
+class MainGoalWatch : public Component {
+    ISLES_COMPONENT(MainGoalWatch)
+public:
+    QuestManager* quests = nullptr;
+    std::vector<int> seen;
+    void Moved(std::shared_ptr<SideQuest>) {
+        seen.push_back(quests->mainQuests[0].objectives[0].resourceGoals[0].currentAmount);
+    }
+};
+
 std::set<int> PaidAmounts(GrantFixture& f, int tokens) {
     std::set<int> seen;
     for (int i = 0; i < tokens; ++i) {
@@ -141,8 +152,15 @@ TEST(AddResource, APaymentReachesTheQuestsAsAGatherReportAndAMainQuestGrant) {
     for (auto& q : quests.activeQuests()) gatherQuests += q->objectiveType == ObjectiveType::Gather;
     ASSERT_GT(gatherQuests, 0) << "this seed draws at least one gathering side quest";
 
+    auto& watch = f.scene.CreateObject("Watch").AddComponent<MainGoalWatch>();
+    watch.quests = &quests;
+    quests.OnQuestProgressUpdated.Add(watch, &MainGoalWatch::Moved);
+
     f.Token(ResourceType::Wood).AdjustResource();
     EXPECT_EQ(quests.mainQuests[0].objectives[0].resourceGoals[0].currentAmount, 3);
+    // The gather report comes first: the side quests move while the main goal still reads 0.
+    ASSERT_FALSE(watch.seen.empty());
+    EXPECT_EQ(watch.seen.front(), 0);
     for (auto& q : quests.activeQuests()) {
         if (q->objectiveType == ObjectiveType::Gather) {
             EXPECT_EQ(q->currentProgress, 3) << q->title;

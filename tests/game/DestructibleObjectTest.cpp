@@ -124,6 +124,30 @@ TEST(DestructibleObject, TokensPopOutThenFlyToThePlayerAndPayOnceOnArrival) {
     EXPECT_EQ(w.inventory->GetResourceAmount(ResourceType::Wood), 3);
 }
 
+// Flights move by game time: a frozen game holds every token where it is, and nothing is paid.
+TEST(DestructibleObject, FlyingTokensStandStillWhileTheGameIsFrozen) {
+    GatheringWorld w({6, 0, 0});
+    DestructibleObject& node = w.Node(DestructibleType::Tree, {0, 0, 0});
+    node.numberOfIcons = 2;
+    w.scene.Tick(0.1f);
+    node.TakeDamage(1);
+    w.Run(0.5f);  // popped out and flying
+    std::vector<Ref<GameObject>> tokens = node.activeResources();
+    ASSERT_EQ(tokens.size(), 2u);
+    std::vector<Vec3> before;
+    for (auto& token : tokens) before.push_back(token->transform().position());
+    w.scene.GetTime().timeScale = 0;
+    w.Run(2);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        ASSERT_TRUE(tokens[i]);
+        EXPECT_EQ(tokens[i]->transform().position(), before[i]) << i;
+    }
+    EXPECT_EQ(w.inventory->GetResourceAmount(ResourceType::Wood), 0);
+    w.scene.GetTime().timeScale = 1;
+    w.Run(2);
+    EXPECT_EQ(w.inventory->GetResourceAmount(ResourceType::Wood), 2);
+}
+
 TEST(DestructibleObject, TokenThrownOutNextToThePlayerPaysOnItsFirstFrame) {
     GatheringWorld w({0.05f, 0, 0});
     DestructibleObject& node = w.Node(DestructibleType::Rock, {0, 0, 0});

@@ -53,6 +53,20 @@ TEST(PlayerWalking, ACentredStickNeitherMovesNorTurns) {
     EXPECT_EQ(rig.player->mag(), 0);
 }
 
+TEST(PlayerWalking, APushedStickMovesNothingWhileTheGameIsFrozen) {
+    PlayerRig rig;
+    rig.stick->SetAxes(1, 0);
+    rig.Run(0.25f);
+    const Vec3 before = rig.playerGo->transform().position();
+    ASSERT_GT(before.x, 0);
+    rig.scene.GetTime().timeScale = 0;
+    rig.Run(0.5f);
+    EXPECT_EQ(rig.playerGo->transform().position(), before);
+    rig.scene.GetTime().timeScale = 1;
+    rig.Run(0.125f);
+    EXPECT_GT(rig.playerGo->transform().position().x, before.x);
+}
+
 TEST(PlayerHealth, TheTrailingBarClosesFiveTimesTheFrameTimeOfTheGap) {
     PlayerRig rig;
     rig.Run(0.125f);

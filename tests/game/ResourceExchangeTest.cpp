@@ -142,6 +142,16 @@ TEST(ResourceExchange, SellingTradesAndSetsTheSliderBack) {
     EXPECT_EQ(rig.Labels(), std::make_pair(std::string("6"), std::string("1")));
 }
 
+// A sale that costs exactly what is held goes through and leaves nothing.
+TEST(ResourceExchange, SellingExactlyWhatIsHeldTrades) {
+    ForgeRig rig;
+    rig.Hold(9);
+    rig.slider->SetValue(3);
+    EXPECT_TRUE(rig.sell->Click());
+    EXPECT_EQ(rig.Held(ResourceType::Wood), 0);
+    EXPECT_EQ(rig.Held(ResourceType::Planks), 3);
+}
+
 // The test of what the player can pay uses the amount the last frame read.
 TEST(ResourceExchange, AskingForMoreThanIsHeldSellsNothing) {
     ForgeRig rig;

@@ -91,6 +91,11 @@ TEST(ResourceMenu, StatsFollowThePlayerEveryFrameAndWoodShowsFirst) {
     rig.Run(0.125f);
     EXPECT_EQ(rig.Texts(rig.menu->axeStats), (std::vector<std::string>{"Level: 2", "DMG: 12"}));
     EXPECT_EQ(rig.amount->text, "0") << "the amount is read on selection only";
+
+    // With both of its labels the sword's line names its damage ATK.
+    rig.menu->swordStats.push_back(&rig.scene.CreateObject("SwordValue", &rig.panel->transform()).AddComponent<TextLabel>());
+    rig.Run(0.125f);
+    EXPECT_EQ(rig.Texts(rig.menu->swordStats), (std::vector<std::string>{"Level: 4", "ATK: 7"}));
 }
 
 TEST(ResourceMenu, ResourceButtonsSelectTheirResource) {

@@ -71,6 +71,7 @@ struct TapCase {
     int framesBeforeTap;  // the tap lands on the next frame, after that frame's shrink
     float side;
     const char* line;
+    float threshold = 10;
 };
 
 TEST(RingQte, ATapWithinTheThresholdSucceedsAndCancelsThePendingFailure) {
@@ -79,9 +80,11 @@ TEST(RingQte, ATapWithinTheThresholdSucceedsAndCancelsThePendingFailure) {
         {30, 106.25f, "QTE Success!"},
         {31, 100, "QTE Success!"},   // the frame the rings meet
         {33, 100, "QTE Success!"},   // overshot: the ring stopped at 100
+        {30, 106.25f, "QTE Success!", 6.25f},  // exactly at the threshold
+        {30, 106.25f, "QTE Failed!", 6.2f},
     };
     for (const auto& c : cases) {
-        RingFixture f;
+        RingFixture f(100, c.threshold);
         f.ring->StartQTE();
         f.Frames(c.framesBeforeTap);
         LogCapture log;

@@ -85,3 +85,18 @@ TEST(Unlock, UntaggedZonesAreIgnoredAndATaggedZoneWithoutPointOnlyLogs) {
     EXPECT_EQ(w.log.Lines()[0].text, "Unlocking Lonely");
     EXPECT_EQ(w.log.Lines()[0].level, LogLevel::Info);
 }
+
+// Walking out of an untagged zone inside a point's zone leaves that point paying.
+TEST(Unlock, LeavingAnUntaggedZoneKeepsTheRememberedPointPaying) {
+    SensorWorld w;
+    UnlockManager& point = w.Point("A", {0, 0, 0});
+    w.Zone("Scenery", {0.6f, 0, 0}, "Untagged");  // overlaps A between x 0.1 and 0.5
+    w.scene.Tick(0.02f);
+    w.MoveTo({-0.3f, 0, 0});
+    ASSERT_TRUE(point.IsPaying());
+    w.MoveTo({0.3f, 0, 0});  // into the scenery, still in A
+    w.MoveTo({-0.3f, 0, 0});  // out of the scenery
+    EXPECT_TRUE(point.IsPaying());
+    w.MoveTo({-10, 0, 0});
+    EXPECT_FALSE(point.IsPaying());
+}

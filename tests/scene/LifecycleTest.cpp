@@ -90,6 +90,22 @@ TEST_F(Lifecycle, DestroyTakesEffectAtEndOfFrameAndHandlesGoNull) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"c.Disable", "c.Destroy"}));
 }
 
+// A parent's farewell comes after its whole subtree's, so it can still reach its children.
+TEST_F(Lifecycle, DestroyingAParentRunsTheSubtreesFarewellsChildrenFirst) {
+    GameObject& parent = scene.CreateObject("p");
+    GameObject& child = scene.CreateObject("c", &parent.transform());
+    GameObject& grandchild = scene.CreateObject("g", &child.transform());
+    Add(parent, "p");
+    Add(child, "c");
+    Add(grandchild, "g");
+    scene.Tick(0.1f);
+    scene.Destroy(parent);
+    Journal().clear();
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"g.Disable", "g.Destroy", "c.Disable", "c.Destroy", "p.Disable",
+                                                   "p.Destroy"}));
+}
+
 TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
     GameObject& go = scene.CreateObject("a");
     Ref<GameObject> ref(&go);

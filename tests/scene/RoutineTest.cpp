@@ -29,6 +29,19 @@ public:
     void Later() { log.push_back("later"); }
 };
 
+// Starts a wait of `seconds` from its first Update.
+class UpdateStarter : public Ticker {
+    ISLES_COMPONENT(UpdateStarter)
+public:
+    float seconds = 0;
+    bool started = false;
+    void Update() override {
+        if (started) return;
+        started = true;
+        StartRoutine(*this, Wait(seconds, "done"));
+    }
+};
+
 class Routines : public ::testing::Test {
 protected:
     Routines() : go(scene.CreateObject("t")), t(go.AddComponent<Ticker>()) {}
@@ -48,6 +61,21 @@ TEST_F(Routines, GameTimeWaitResumesOnFirstFrameThatReachesIt) {
     EXPECT_TRUE(t.log.empty());
     Run(1);
     EXPECT_EQ(t.log, std::vector<std::string>{"done"});
+}
+
+// Routines resume after the updates, but never in the frame their wait began: a wait of no time
+// begun in an Update resumes in the next frame, one begun between frames in the coming frame.
+TEST_F(Routines, AWaitNeverEndsInTheFrameItBegan) {
+    auto& starter = scene.CreateObject("s").AddComponent<UpdateStarter>();
+    Run(1);
+    EXPECT_TRUE(starter.log.empty());
+    Run(1);
+    EXPECT_EQ(starter.log, std::vector<std::string>{"done"});
+
+    StartRoutine(t, t.Wait(0, "between"));
+    EXPECT_TRUE(t.log.empty());
+    Run(1);
+    EXPECT_EQ(t.log, std::vector<std::string>{"between"});
 }
 
 TEST_F(Routines, RunsAtOnceUpToFirstWaitAndNextFrameWaitsOneFrame) {
