@@ -60,6 +60,7 @@ void UnlockManager::Reflect(isles::Archive& ar) {
     Field(ar, "newResource", newResource);
     Field(ar, "delay", delay, isles::kState);
     Field(ar, "Initialized", Initialized, isles::kState);
+    Field(ar, "checkOnEntry", checkOnEntry, isles::kState);
 }
 
 void UnlockManager::Operations(isles::OperationTable& ops) {
@@ -111,6 +112,13 @@ void UnlockManager::HandleUnlockProgress() {
     UpdateItemStatus();
     DisplayPrices();
     if (!pay) return;
+    // A point whose rows were all settled from the start (price 0, or a pricer that knew no
+    // valid kind) would never open through a payment step: it opens as the player enters.
+    if (checkOnEntry) {
+        checkOnEntry = false;
+        CheckIfItemUnlocked();
+        if (itemUnlocked) return;
+    }
     delay = std::max(0.0f, delay - scene().GetTime().deltaTime);
     if (delay == 0) {
         PayPrice();
@@ -244,10 +252,14 @@ void UnlockManager::Reveal() {
 
 // ---- Paying ----
 
-void UnlockManager::PayForItem() { pay = true; }
+void UnlockManager::PayForItem() {
+    pay = true;
+    checkOnEntry = true;
+}
 
 void UnlockManager::ResetPay() {
     pay = false;
+    checkOnEntry = false;
     delay = kPayWaitSeconds;
 }
 

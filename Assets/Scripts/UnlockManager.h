@@ -69,6 +69,7 @@ private:
     bool pay = false;
     float delay = 0;
     bool Initialized = false;
+    bool checkOnEntry = false;  // the player entered: check once whether anything is left to pay
     bool missingPricerReported = false;
 
     void CreateUniqueID();

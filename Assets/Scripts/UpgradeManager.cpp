@@ -96,13 +96,15 @@ void UpgradeManager::Update() {
         float distance = Distance(transform().position(), playerTransform_->position());
         if (distance <= kOpenDistance && !uiActive_) {
             ShowUpgradeUI();
-            UpdateUI();
             uiActive_ = true;
         } else if (distance > kOpenDistance && uiActive_) {
             HideUpgradeUI();
             uiActive_ = false;
         }
     }
+    // The inventory changes under an open panel (gathering, a forge next door), so its rows and
+    // button follow it every frame.
+    if (uiActive_) UpdateUI();
     DisplayUpgrade();
 }
 
@@ -144,13 +146,12 @@ void UpgradeManager::DisplayUpgrade() {
 
 // ---- Requirement rows ----
 
-// Runs on open and after an upgrade only, so colours and the button follow the inventory no
-// closer than that.
+// Runs every frame while the panel is open and after an upgrade.
 void UpgradeManager::UpdateUI() {
     bool affordable = true;
     for (size_t i = 0; i < upgradeRequirements.size(); ++i) {
         const UpgradeRequirement& r = upgradeRequirements[i];
-        int have = resourceSystem_ ? resourceSystem_->GetResourceAmount(r.resourceType) : 0;
+        int have = Held(r.resourceType);
         if (resourceUIManager_) {
             SetText(resourceTexts, i, ResourceUIManager::FormatResourceAmount(static_cast<float>(r.amountRequired)));
             if (i < resourceTexts.size() && resourceTexts[i])
@@ -165,7 +166,23 @@ void UpgradeManager::UpdateUI() {
 
 // ---- Upgrading ----
 
+bool UpgradeManager::Affordable() const {
+    return std::all_of(upgradeRequirements.begin(), upgradeRequirements.end(), [&](const UpgradeRequirement& r) {
+        return Held(r.resourceType) >= r.amountRequired;
+    });
+}
+
+int UpgradeManager::Held(ResourceType type) const {
+    return resourceSystem_ ? resourceSystem_->GetResourceAmount(type) : 0;
+}
+
+// The button's state may be a frame old, and the inventory stops at 0 rather than refusing a
+// withdrawal: a click is checked again here, and a short one only shows which rows are short.
 void UpgradeManager::ApplyUpgrade() {
+    if (!Affordable()) {
+        UpdateUI();
+        return;
+    }
     if (resourceSystem_)
         for (const UpgradeRequirement& r : upgradeRequirements)
             resourceSystem_->AdjustResources(r.resourceType, -r.amountRequired);

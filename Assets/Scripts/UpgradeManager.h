@@ -55,7 +55,8 @@ public:
     void AddNewResources(const std::vector<ResourceType>& newResources);
     // Adds the kind at nextResourceIndex to the pool and moves the index on.
     void AddNewResourcesPerLevel();
-    // The button's click: pays, upgrades, draws the next requirements.
+    // The button's click: when every requirement is held, pays, upgrades and draws the next
+    // requirements; otherwise refreshes the rows and changes nothing.
     void ApplyUpgrade();
 
     bool uiActive() const { return uiActive_; }
@@ -79,6 +80,8 @@ private:
     void DisplayUpgrade();
     Preview CurrentValues() const;
     void UpdateUI();
+    bool Affordable() const;
+    int Held(ResourceType type) const;
     void PerformUpgrade();
     void ModifyUpgradeRequirements();
     void DrawRequirement(UpgradeRequirement& requirement, std::vector<ResourceType>& used);

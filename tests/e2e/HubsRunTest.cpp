@@ -10,7 +10,9 @@
 #include "LevelLoader.h"
 #include "Player.h"
 #include "ResourceMenu.h"
+#include "ResourceExchangeManager.h"
 #include "ResourceSystem.h"
+#include "UnlockManager.h"
 #include "UpgradeManager.h"
 #include "platform/scene/InputScript.h"
 #include "platform/scene/Scene.h"
@@ -114,14 +116,64 @@ TEST(HubsRun, UpgradeExchangeAndInfoMenuFromTheInputScript) {
     EXPECT_EQ(DumpedComponent(dump, "Player", "Player")["playerData"]["axeLevel"], 2);
     EXPECT_EQ(DumpedComponent(dump, "AxeHub", "UpgradeManager")["amountRange"]["x"], 1080);
     EXPECT_EQ(DumpedComponent(dump, "HUD/InfoMenu/SelectedAmount", "TextLabel")["text"], stoneText);
-    for (const json& e : DumpedComponent(dump, "ResourceSystem", "ResourceSystem")["resourceAmounts"]) {
-        if (e["key"] == "Planks") {
-            EXPECT_EQ(e["value"], planks + bought);
-        }
-    }
+    // Held by name: a loop over a member of the returned temporary would read freed memory.
+    const json inventory = DumpedComponent(dump, "ResourceSystem", "ResourceSystem");
+    const json* plankRow = nullptr;
+    for (const json& e : inventory["resourceAmounts"])
+        if (e["key"] == "Planks") plankRow = &e;
+    ASSERT_NE(plankRow, nullptr) << "no Planks row in the dumped inventory";
+    EXPECT_EQ((*plankRow)["value"], planks + bought);
     int problems = 0;
     for (auto& l : log.Lines()) problems += l.level != LogLevel::Info;
     EXPECT_EQ(problems, 0);
+}
+
+// In the game scene the pickaxe hub (3 units) and the refined stone forge (5 units) can both be
+// open at once. Stone sold at the forge while the hub's panel shows the upgrade as affordable no
+// longer buys the upgrade: the click checks again, and the next frame shows the row short.
+TEST(HubsRun, StoneSoldAtTheForgeUnderAnOpenHubPanelDoesNotPayTheUpgrade) {
+    ScriptedRun run("Game.json", "");
+    for (UnlockManager* point : FindObjectsOfType<UnlockManager>(run.scene, true)) point->itemUnlocked = true;
+    run.RunUntil(0.5);  // the structures pop in
+    auto& hub = run.On<UpgradeManager>("PickaxeHub");
+    auto& forge = run.On<ExchangeForge>("RefinedStoneForge");
+    auto& inventory = *FindObjectOfType<ResourceSystem>(run.scene);
+    auto& player = *FindObjectOfType<Player>(run.scene);
+    inventory.SetResourceAmount(ResourceType::Stone, 150);
+    inventory.SetResourceAmount(ResourceType::Wood, 100);
+    const Vec3 hubAt = hub.transform().position(), forgeAt = forge.transform().position();
+    const Vec3 between = hubAt + (forgeAt - hubAt) * (2.8f / Distance(hubAt, forgeAt));
+    ASSERT_LE(Distance(between, forgeAt), ExchangeForge::kOpenDistance);
+    player.transform().SetPosition(between);
+    run.RunUntil(1.0);
+    ASSERT_TRUE(hub.uiActive());
+    ASSERT_TRUE(forge.uiActive());
+    Button& upgrade = *hub.upgradeButton;
+    ASSERT_TRUE(upgrade.interactable);
+    const int level = player.playerData.pickaxeLevel;
+
+    auto* exchange = forge.GetComponentInChildren<ResourceExchangeManager>(true);
+    ASSERT_NE(exchange, nullptr);
+    exchange->exchangeSlider->SetValue(49);
+    ASSERT_TRUE(exchange->sellButton->Click());
+    ASSERT_EQ(inventory.GetResourceAmount(ResourceType::Stone), 3);
+    upgrade.Click();  // in the same gap between frames, before the button could follow
+    EXPECT_EQ(player.playerData.pickaxeLevel, level);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::Stone), 3);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::Wood), 100);
+
+    run.Step();
+    EXPECT_FALSE(upgrade.interactable);
+    EXPECT_EQ(hub.resourceTexts[0]->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(hub.resourceTexts[1]->color, (Color{0, 1, 0, 1}));
+
+    // Gathered back while the panel stays open: the button follows without a walk away.
+    inventory.AdjustResources(ResourceType::Stone, 147);
+    run.Step();
+    EXPECT_TRUE(upgrade.interactable);
+    EXPECT_TRUE(upgrade.Click());
+    EXPECT_EQ(player.playerData.pickaxeLevel, level + 1);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::Stone), 0);
 }
 
 // The scene list of the game: the title loads the game in the background; in the game the info

@@ -216,23 +216,52 @@ TEST(UnlockManager, LeavingKeepsWhatWasPaidAndComingBackWaitsAFullSecondAgain) {
     EXPECT_FLOAT_EQ(p.fill->fillValue, 54.0f / 300.0f);
 }
 
-TEST(UnlockManager, PointsSettledFromTheStartOrWithoutRowsNeverOpen) {
+// A point with nothing left to pay would never see a payment step settle a row: it opens in the
+// first frame the player stands in its zone, without the wait and without taking anything.
+TEST(UnlockManager, PointsSettledFromTheStartOpenWhenThePlayerEnters) {
+    struct Case {
+        const char* name;
+        ResourcePriceList rows;
+        bool priceSet;
+        std::vector<std::string> pricerKinds;  // for a point the pricer sets
+    };
+    const Case cases[] = {
+        {"a free row", {{ResourceType::Wood, 0, 0}}, true, {}},
+        {"a row paid in the scene", {{ResourceType::Wood, 40, 40}, {ResourceType::Stone, 0, 0}}, true, {}},
+        {"no rows", {}, true, {}},
+        {"a pricer that knows no valid kind", {{ResourceType::Wood, 50, 0}}, false, {"Planck"}},
+    };
+    for (const Case& c : cases) {
+        UnlockFixture f;
+        if (!c.pricerKinds.empty()) f.pricer->availableResources = c.pricerKinds;
+        Point p = f.AddPoint("Free", f.root.manager, c.rows, c.priceSet);
+        f.Frames(1);
+        f.Give(ResourceType::Wood, 100);
+        f.Frames(2);
+        EXPECT_FALSE(p.manager->itemUnlocked) << c.name << ": waits for the player";
+        p.Enter();
+        f.Frames(1);
+        EXPECT_TRUE(p.manager->itemUnlocked) << c.name;
+        EXPECT_EQ(f.Held(ResourceType::Wood), 100) << c.name;
+        f.Frames(1);
+        EXPECT_TRUE(p.manager->IsRevealed()) << c.name;
+        EXPECT_TRUE(Shown(p.structure)) << c.name;
+    }
+}
+
+// Only a point with nothing left opens on entry; one with a row still owed pays first.
+TEST(UnlockManager, EnteringAPointWithARowOwedDoesNotOpenIt) {
     UnlockFixture f;
-    Point free = f.AddPoint("Free", f.root.manager, {{ResourceType::Wood, 0, 0}}, true);
-    Point empty = f.AddPoint("Empty", f.root.manager, {}, true);
+    Point p = f.AddPoint("Bridge", f.root.manager, {{ResourceType::Wood, 0, 0}, {ResourceType::Stone, 1, 0}}, true);
     f.Frames(1);
-    f.Give(ResourceType::Wood, 100);
-    EXPECT_FALSE(Shown(free.Row(ResourceType::Wood))) << "a free row is hidden";
-    free.Enter();
+    EXPECT_FALSE(Shown(p.Row(ResourceType::Wood))) << "a free row is hidden";
+    p.Enter();
     f.Frames(20);
-    EXPECT_FALSE(free.manager->itemUnlocked);
-    free.Leave();
-    empty.fill->fillValue = 0.5f;
-    empty.Enter();
-    f.Frames(20);
-    EXPECT_FALSE(empty.manager->itemUnlocked);
-    EXPECT_EQ(empty.fill->fillValue, 0.0f);
-    EXPECT_EQ(f.Held(ResourceType::Wood), 100);
+    EXPECT_FALSE(p.manager->itemUnlocked) << "no stone held";
+    f.Give(ResourceType::Stone, 1);
+    f.Frames(1);
+    EXPECT_TRUE(p.manager->itemUnlocked);
+    EXPECT_EQ(f.Held(ResourceType::Stone), 0);
 }
 
 TEST(UnlockManager, VisibilityFollowsTheTreeAndTheStructurePopsInTheFrameAfterOpening) {

@@ -36,6 +36,11 @@ struct HubRig : PlayerRig {
     }
 
     void PlaceAt(float x) { playerGo->transform().SetPosition({x, 0, 0}); }
+    // Enough of every kind for any number of the tests' upgrades (after the inventory's Start).
+    void Stock() {
+        for (int i = 0; i < EnumCount<ResourceType>(); ++i)
+            inventory->AdjustResources(static_cast<ResourceType>(i), 1000000);
+    }
     int Held(ResourceType t) { return inventory->GetResourceAmount(t); }
     std::vector<std::string> Lines() {
         std::vector<std::string> out;
@@ -129,45 +134,111 @@ TEST(UpgradeHub, ThePanelOpensAtThreeUnitsAndClosesBeyond) {
     EXPECT_FLOAT_EQ(rig.panel->transform().localScale().x, 0);
 }
 
-// Colours and the button are computed on open and after an upgrade, not while the panel stays
-// open: a purchase whose resources ran short meanwhile still goes through and stops at 0.
-TEST(UpgradeHub, RowsAndButtonAreComputedOnOpenOnly) {
+// Colours and the button follow the inventory every frame while the panel is open: a row is
+// green from have = required on.
+TEST(UpgradeHub, RowsAndButtonFollowTheInventoryWhileOpen) {
     HubRig rig;
     rig.Run(0.25f);
-    rig.inventory->AdjustResources(ResourceType::Wood, 500);
+    rig.inventory->AdjustResources(ResourceType::Wood, 100);
     rig.PlaceAt(1);
     rig.Run(0.125f);
     EXPECT_EQ(rig.amountLabels[0]->text, "100");
-    EXPECT_EQ(rig.amountLabels[0]->color, kGreen);
+    EXPECT_EQ(rig.amountLabels[0]->color, kGreen) << "exactly what is required";
     EXPECT_EQ(rig.amountLabels[1]->color, kRed);
     EXPECT_EQ(rig.icons[0]->sprite, "WoodSprite");
     EXPECT_EQ(rig.icons[1]->sprite, "StoneSprite");
     EXPECT_FALSE(rig.upgradeButton->interactable);
 
-    rig.inventory->AdjustResources(ResourceType::Stone, 500);
+    rig.inventory->AdjustResources(ResourceType::Stone, 49);
     rig.Run(0.125f);
-    EXPECT_FALSE(rig.upgradeButton->interactable) << "refreshed while open";
-    rig.PlaceAt(5);
+    EXPECT_EQ(rig.amountLabels[1]->color, kRed) << "one short";
+    EXPECT_FALSE(rig.upgradeButton->interactable);
+    rig.inventory->AdjustResources(ResourceType::Stone, 1);
     rig.Run(0.125f);
-    rig.PlaceAt(1);
-    rig.Run(0.125f);
-    EXPECT_TRUE(rig.upgradeButton->interactable);
     EXPECT_EQ(rig.amountLabels[1]->color, kGreen);
+    EXPECT_TRUE(rig.upgradeButton->interactable) << "gathered while open";
 
-    rig.inventory->AdjustResources(ResourceType::Stone, -480);
+    rig.inventory->AdjustResources(ResourceType::Wood, -1);
+    rig.Run(0.125f);
+    EXPECT_EQ(rig.amountLabels[0]->color, kRed);
+    EXPECT_FALSE(rig.upgradeButton->interactable) << "spent while open";
+
+    rig.inventory->AdjustResources(ResourceType::Wood, 1);
+    rig.Run(0.125f);
     EXPECT_TRUE(rig.upgradeButton->Click());
-    EXPECT_EQ(rig.Held(ResourceType::Wood), 400);
+    EXPECT_EQ(rig.Held(ResourceType::Wood), 0);
     EXPECT_EQ(rig.Held(ResourceType::Stone), 0);
     EXPECT_EQ(rig.player->playerData.axeLevel, 1);
-    EXPECT_FLOAT_EQ(rig.player->playerData.axeDamage, 7);
     // The new requirements cost more than 1000 each: re-evaluated at once, and short.
     EXPECT_FALSE(rig.upgradeButton->interactable);
+}
+
+// The click checks every requirement again, whatever the button showed: one short refuses the
+// whole upgrade, takes nothing and marks the short row red.
+TEST(UpgradeHub, AClickWithARequirementShortChangesNothing) {
+    HubRig rig;
+    rig.Run(0.25f);
+    rig.inventory->AdjustResources(ResourceType::Wood, 500);
+    rig.inventory->AdjustResources(ResourceType::Stone, 50);
+    rig.PlaceAt(1);
+    rig.Run(0.125f);
+    ASSERT_TRUE(rig.upgradeButton->interactable);
+
+    rig.inventory->AdjustResources(ResourceType::Stone, -1);  // between the frame and the click
+    LogCapture log;
+    rig.upgradeButton->Click();
+    EXPECT_EQ(rig.Held(ResourceType::Wood), 500);
+    EXPECT_EQ(rig.Held(ResourceType::Stone), 49);
+    EXPECT_EQ(rig.player->playerData.axeLevel, 0);
+    EXPECT_EQ(rig.hub->amountRange.x, 800);
+    EXPECT_EQ(rig.hub->nextResourceIndex, 0);
+    EXPECT_FALSE(log.Contains("Upgrade applied!"));
+    EXPECT_EQ(rig.amountLabels[0]->color, kGreen);
+    EXPECT_EQ(rig.amountLabels[1]->color, kRed);
+    EXPECT_FALSE(rig.upgradeButton->interactable);
+}
+
+// Each hub raises its own kind and nothing else.
+TEST(UpgradeHub, EachKindOfHubRaisesOnlyItsOwnLevel) {
+    struct Case {
+        UpgradeType type;
+        int PlayerData::*level;
+        float PlayerData::*damage;  // null for the player hub
+    };
+    const Case cases[] = {
+        {UpgradeType::Player, &PlayerData::playerLevel, nullptr},
+        {UpgradeType::Axe, &PlayerData::axeLevel, &PlayerData::axeDamage},
+        {UpgradeType::Pickaxe, &PlayerData::pickaxeLevel, &PlayerData::pickaxeDamage},
+        {UpgradeType::Sword, &PlayerData::swordLevel, &PlayerData::swordDamage},
+    };
+    int PlayerData::*const levels[] = {&PlayerData::playerLevel, &PlayerData::axeLevel, &PlayerData::pickaxeLevel,
+                                       &PlayerData::swordLevel};
+    float PlayerData::*const damages[] = {&PlayerData::axeDamage, &PlayerData::pickaxeDamage,
+                                          &PlayerData::swordDamage};
+    for (const Case& c : cases) {
+        HubRig rig(c.type);
+        rig.Run(0.125f);
+        rig.Stock();
+        const PlayerData before = rig.player->playerData;
+        const float health = rig.player->health;
+        rig.hub->ApplyUpgrade();
+        const PlayerData& after = rig.player->playerData;
+        const std::string name(EnumName(c.type));
+        for (auto level : levels)
+            EXPECT_EQ(after.*level, before.*level + (level == c.level ? 1 : 0)) << name;
+        for (auto damage : damages)
+            EXPECT_FLOAT_EQ(after.*damage, before.*damage + (damage == c.damage ? 2.0f : 0.0f)) << name;
+        const bool player = c.type == UpgradeType::Player;
+        EXPECT_FLOAT_EQ(rig.player->health, health + (player ? 10.0f : 0.0f)) << name;
+        EXPECT_FLOAT_EQ(after.speed, before.speed + (player ? 0.25f : 0.0f)) << name;
+    }
 }
 
 TEST(UpgradeHub, AnUpgradeLogsAddsToThePoolAndDrawsDistinctKindsFromTheGrownRange) {
     HubRig rig;
     rig.hub->availableResources = {ResourceType::Stone, ResourceType::Iron, ResourceType::Gold};
     rig.Run(0.125f);
+    rig.Stock();
     LogCapture log;
     rig.hub->ApplyUpgrade();
     EXPECT_TRUE(log.Contains("Added new resource: Wood"));
@@ -190,6 +261,7 @@ TEST(UpgradeHub, TheRangeGrowsByThirtyFivePercentRoundedHalfToEven) {
     HubRig rig;
     rig.hub->availableResources = {ResourceType::Stone, ResourceType::Iron};
     rig.Run(0.125f);
+    rig.Stock();
     const std::pair<int, int> ranges[] = {{1080, 1620}, {1458, 2187}, {1968, 2952}, {2657, 3985}, {3587, 5380}};
     for (auto [x, y] : ranges) {
         rig.hub->ApplyUpgrade();
@@ -208,6 +280,7 @@ TEST(UpgradeHub, ASmallPoolLeavesLaterRequirementsTheirKind) {
     rig.hub->availableResources = {ResourceType::Wood};
     rig.hub->upgradeRequirements = {{ResourceType::Stone, 100}, {ResourceType::Gold, 50}};
     rig.Run(0.125f);
+    rig.Stock();
     rig.hub->ApplyUpgrade();
     EXPECT_EQ(rig.hub->availableResources, std::vector<ResourceType>{ResourceType::Wood});
     EXPECT_EQ(rig.hub->nextResourceIndex, 1);
@@ -220,6 +293,7 @@ TEST(UpgradeHub, ThePoolStopsGrowingAfterRedGem) {
     HubRig rig;
     rig.hub->nextResourceIndex = 16;
     rig.Run(0.125f);
+    rig.Stock();
     LogCapture log;
     rig.hub->ApplyUpgrade();
     EXPECT_TRUE(log.Contains("Added new resource: RedGem"));
@@ -244,6 +318,7 @@ TEST(UpgradeHub, AnUpgradeRaisesTheQuestsUpgradeGoals) {
     quests.mainQuests = {swords};
     go.SetActive(true);
     rig.Run(0.125f);
+    rig.Stock();
     rig.hub->ApplyUpgrade();
     const auto& goals = quests.mainQuests[0].objectives[0].upgradeGoals;
     EXPECT_EQ(goals[0].currentLevel, 1);
