@@ -114,6 +114,27 @@ void AppendTriangles(const BuiltShape& shape, const btTransform& pose, std::vect
 
 namespace isles::physics_detail {
 
+// Sweeps and the character move (ShapeCast.cpp). The filter picks colliders by layer, trigger
+// flag, and skips the walker's own subtree.
+struct SweepFilter {
+    uint32_t bits = 0xffffffffu;
+    bool triggers = false;
+    const Transform* ignore = nullptr;
+    bool Passes(const ColliderState& st) const;
+};
+struct SweepHit {
+    ColliderState* st = nullptr;
+    float distance = 0;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 1, 0};  // from the surface towards the swept shape
+};
+// The first surface `shape` (posed at `from`) meets moving along unit `dir` within `distance`.
+bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
+           float distance, const SweepFilter& filter, SweepHit& hit);
+MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& shape, Vec3 motion,
+                     const SweepFilter& filter, float skin);
+RaycastHit ToRaycastHit(const SweepHit& h);
+
 // A collider's frame in the world: its object's rotation, at its (scaled) centre.
 btTransform ColliderPose(const Collider& c);
 // A body's object frame (rotation and position, no scale).

@@ -788,6 +788,42 @@ bool CastRay(PhysicsWorld::Impl& m, Vec3 origin, Vec3 direction, float maxDistan
 
 }  // namespace
 
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
+                              const LayerMask& mask, QueryTriggers triggers) {
+    return CapsuleCast(origin, origin, radius, direction, maxDistance, hit, mask, triggers);
+}
+
+bool PhysicsWorld::CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                               RaycastHit& hit, const LayerMask& mask, QueryTriggers triggers) {
+    Impl& m = *impl_;
+    Vec3 dir = direction.Normalized();
+    if (dir.SqrLength() == 0 || !(maxDistance > 0) || !(radius > 0)) return false;
+    m.Sync();
+    SweepFilter filter;
+    filter.bits = mask.Bits(m.scene);
+    filter.triggers = m.SeesTriggers(triggers);
+    btVector3 a = ToBt(point1), b = ToBt(point2), axis = b - a;
+    float length = axis.length();
+    btSphereShape sphere(radius);
+    btCapsuleShape capsule(radius, length);  // along its local y
+    btTransform from(btQuaternion::getIdentity(), (a + b) * 0.5f);
+    if (length > 1e-6f) from.setRotation(shortestArcQuat(btVector3(0, 1, 0), axis / length));
+    const btConvexShape& shape = length > 1e-6f ? static_cast<const btConvexShape&>(capsule) : sphere;
+    SweepHit h;
+    if (!Sweep(m.world, shape, from, ToBt(dir), std::min(maxDistance, kMaxRayLength), filter, h)) return false;
+    hit = ToRaycastHit(h);
+    return true;
+}
+
+MoveResult PhysicsWorld::MoveAndSlide(Vec3 position, const CastShape& shape, Vec3 motion, const MoveSettings& settings) {
+    Impl& m = *impl_;
+    m.Sync();
+    SweepFilter filter;
+    filter.bits = settings.mask.Bits(m.scene);
+    filter.ignore = settings.ignore;
+    return SlideMove(m.world, position, shape, motion, filter, settings.skinWidth);
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, const LayerMask& mask, QueryTriggers triggers) {
     std::vector<Collider*> out;
     OverlapSphere(center, radius, out, mask, triggers);

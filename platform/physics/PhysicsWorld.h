@@ -14,6 +14,12 @@
 //    it starts inside of or on.
 //  - Both see trigger colliders unless the scene setting says otherwise or the query passes
 //    QueryTriggers::Ignore.
+//  - SphereCast / CapsuleCast: the first solid surface a sphere or capsule meets when swept along
+//    a direction (triggers only when asked for). A surface the shape starts touching or
+//    overlapping counts, at distance 0, only when the sweep moves into it.
+//  - MoveAndSlide: the walkers' move. Pushes the shape out of whatever it starts in, then sweeps
+//    it along the motion, stopping a skin short of each surface met and sliding along it (along
+//    the crease in a corner), at most four sweeps.
 //
 // Settings ("physics" in the scene's settings): "gravity" [x, y, z] (default [0, -9.81, 0]),
 // "fixedTimestep" seconds (default: Time::fixedDeltaTime, 0.02), "maxStepsPerFrame" (8),
@@ -34,8 +40,31 @@ namespace isles {
 class Collider;
 class Rigidbody;
 class SceneContext;
+class Transform;
 
 enum class QueryTriggers { UseDefault, Collide, Ignore };
+
+// The shape of a walker: a sphere, or an upright capsule `height` end to end (a height of at
+// most 2 × radius is a sphere). Placed by its centre.
+struct CastShape {
+    float radius = 0.5f;
+    float height = 0;
+};
+
+struct MoveSettings {
+    LayerMask mask = LayerMask::Everything();  // what blocks; triggers never do
+    float skinWidth = 0.02f;                   // the gap kept to every surface
+    const Transform* ignore = nullptr;         // the walker's own object: its colliders and its children's
+};
+
+struct MoveResult {
+    Vec3 position{};              // where the shape's centre ended
+    Vec3 normal{};                // of the last surface met, zero when none
+    Collider* collider = nullptr; // the last surface met
+    bool collided = false;        // a surface was met (or the shape was pushed out of one)
+    bool blocked = false;         // the shape ended short of position + motion
+    bool recovered = false;       // it started inside something and was pushed out
+};
 
 class PhysicsWorld final : public SceneSystem {
 public:
@@ -69,6 +98,14 @@ public:
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                        const LayerMask& mask = LayerMask::Everything(),
                                        QueryTriggers triggers = QueryTriggers::UseDefault);
+
+    // Sweeps. `point1`/`point2` are the centres of the capsule's end spheres (any direction).
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
+                    const LayerMask& mask = LayerMask::Everything(), QueryTriggers triggers = QueryTriggers::Ignore);
+    bool CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
+                     const LayerMask& mask = LayerMask::Everything(), QueryTriggers triggers = QueryTriggers::Ignore);
+    // Moves `shape`, centred at `position`, by `motion` (see the top of this file).
+    MoveResult MoveAndSlide(Vec3 position, const CastShape& shape, Vec3 motion, const MoveSettings& settings = {});
 
     // Brings Bullet up to date with moved transforms and changed colliders (queries do it).
     void SyncTransforms();

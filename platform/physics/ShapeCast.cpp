@@ -1,0 +1,215 @@
+// Sweeps of a sphere or capsule through the world, and the walkers' collide-and-slide move built
+// on them. Bullet's convex sweep does the geometry; we filter per collider (a body's colliders one
+// by one) the way the ray and overlap queries do.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsInternal.h"
+
+namespace isles::physics_detail {
+
+namespace {
+
+constexpr int kMaxSweeps = 4;
+constexpr int kMaxRecoveryPasses = 4;
+constexpr float kMinDepth = 1e-4f;    // shallower overlaps are left to the sweeps
+constexpr float kMinMotion = 1e-6f;
+constexpr float kBlockedSlack = 1e-4f;
+
+ColliderState* StateOfObject(const btCollisionObject* obj, int childIndex) {
+    if (obj->getUserIndex() == kKindCollider) return static_cast<ColliderState*>(obj->getUserPointer());
+    if (obj->getUserIndex() != kKindBody) return nullptr;
+    auto* b = static_cast<BodyState*>(obj->getUserPointer());
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
+        return b->solids[static_cast<size_t>(childIndex)];
+    return b->solids.size() == 1 ? b->solids[0] : nullptr;
+}
+
+bool AnyPasses(const btCollisionObject* obj, const SweepFilter& f) {
+    if (obj->getUserIndex() == kKindCollider) return f.Passes(*static_cast<ColliderState*>(obj->getUserPointer()));
+    if (obj->getUserIndex() != kKindBody) return false;
+    auto* b = static_cast<BodyState*>(obj->getUserPointer());
+    return std::any_of(b->solids.begin(), b->solids.end(), [&](ColliderState* st) { return f.Passes(*st); });
+}
+
+struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
+    const SweepFilter* filter = nullptr;
+    SweepHit* hit = nullptr;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return AnyPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), *filter);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        // A compound reports its child's index as the triangle index.
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderState* st = StateOfObject(r.m_hitCollisionObject, child);
+        if (!st || !filter->Passes(*st)) return m_closestHitFraction;
+        if (found && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        found = true;
+        m_closestHitFraction = r.m_hitFraction;
+        hit->st = st;
+        hit->point = r.m_hitPointLocal;
+        hit->normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+// The deepest overlap of the shape with a collider the filter lets through.
+struct DepthCollector final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    const SweepFilter* filter = nullptr;
+    float deepest = kMinDepth;
+    btVector3 push{0, 0, 0};
+    ColliderState* st = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return AnyPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), *filter);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        bool selfIsA = w0->getCollisionObject() == self;
+        const btCollisionObject* other = selfIsA ? w1->getCollisionObject() : w0->getCollisionObject();
+        ColliderState* s = StateOfObject(other, selfIsA ? index1 : index0);
+        if (!s || !filter->Passes(*s)) return 0;
+        float depth = -cp.getDistance();
+        if (depth <= deepest) return 0;
+        // The normal on B points from B towards A: away from the other collider when we are A.
+        btVector3 n = selfIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        if (n.length2() < 1e-12f) return 0;
+        deepest = depth;
+        push = n.normalized();
+        st = s;
+        return 0;
+    }
+};
+
+btTransform At(const btVector3& p) { return btTransform(btQuaternion::getIdentity(), p); }
+
+// Pushes the shape out of what it overlaps, deepest first, a skin beyond the surface.
+void Recover(btCollisionWorld& world, btConvexShape& shape, btVector3& pos, const SweepFilter& f, float skin,
+             MoveResult& res) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    for (int pass = 0; pass < kMaxRecoveryPasses; ++pass) {
+        probe.setWorldTransform(At(pos));
+        DepthCollector cb;
+        cb.self = &probe;
+        cb.filter = &f;
+        world.contactTest(&probe, cb);
+        if (!cb.st) return;
+        pos += cb.push * (cb.deepest + skin);
+        res.recovered = res.collided = true;
+        res.normal = FromBt(cb.push);
+        res.collider = cb.st->collider;
+    }
+}
+
+// Removes from `v` what goes into the plane with unit normal `n`.
+btVector3 Clip(const btVector3& v, const btVector3& n) {
+    float into = v.dot(n);
+    return into < 0 ? v - n * into : v;
+}
+
+}  // namespace
+
+bool SweepFilter::Passes(const ColliderState& st) const {
+    int layer = st.collider->gameObject().layer;
+    if (layer < 0 || layer > 31 || !((bits >> layer) & 1u)) return false;
+    if (st.trigger && !triggers) return false;
+    return !ignore || !st.collider->transform().IsChildOf(*ignore);
+}
+
+bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
+           float distance, const SweepFilter& filter, SweepHit& hit) {
+    if (!(distance > 0) || dir.length2() < 0.5f) return false;
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + dir * distance);
+    SweepCollector cb;
+    cb.filter = &filter;
+    cb.hit = &hit;
+    // Layers are filtered per collider: let every Bullet group through.
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = -1;
+    world.convexSweepTest(&shape, from, to, cb, 0);
+    if (!cb.found) return false;
+    hit.distance = cb.m_closestHitFraction * distance;
+    if (hit.normal.length2() > 1e-12f) hit.normal.normalize();
+    if (hit.normal.dot(dir) > 0) hit.normal = -hit.normal;
+    return true;
+}
+
+MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs, Vec3 motion,
+                     const SweepFilter& filter, float skin) {
+    float r = std::max(cs.radius, 1e-3f);
+    float segment = std::max(cs.height - 2 * r, 0.0f);
+    btSphereShape sphere(r);
+    btCapsuleShape capsule(r, segment);
+    btConvexShape& shape = segment > 0 ? static_cast<btConvexShape&>(capsule) : sphere;
+    skin = std::max(skin, 0.0f);
+
+    MoveResult res;
+    btVector3 pos = ToBt(position);
+    Recover(world, shape, pos, filter, skin, res);
+    const btVector3 target = pos + ToBt(motion);
+    const btVector3 wanted = ToBt(motion);
+    btVector3 remaining = wanted;
+    btVector3 planes[kMaxSweeps];
+    int planeCount = 0;
+    for (int i = 0; i < kMaxSweeps; ++i) {
+        float len = remaining.length();
+        if (len < kMinMotion) break;
+        btVector3 dir = remaining / len;
+        SweepHit hit;
+        if (!Sweep(world, shape, At(pos), dir, len + skin, filter, hit) || hit.distance - skin >= len) {
+            pos += remaining;
+            break;
+        }
+        float travel = std::max(hit.distance - skin, 0.0f);
+        pos += dir * travel;
+        res.collided = true;
+        res.normal = FromBt(hit.normal);
+        res.collider = hit.st->collider;
+        btVector3 left = dir * (len - travel);
+        const btVector3& n = hit.normal;
+        planes[planeCount++] = n;
+        btVector3 slide = Clip(left, n);
+        // Into an earlier surface again: follow the crease between the two, or stop in a corner.
+        for (int j = 0; j + 1 < planeCount; ++j) {
+            if (slide.dot(planes[j]) >= -1e-6f) continue;
+            btVector3 crease = planes[j].cross(n);
+            if (crease.length2() < 1e-10f) {
+                slide.setZero();
+                break;
+            }
+            crease.normalize();
+            slide = crease * left.dot(crease);
+            for (int k = 0; k + 1 < planeCount; ++k)
+                if (k != j && slide.dot(planes[k]) < -1e-6f) slide.setZero();
+            break;
+        }
+        // Never slide back against the wanted motion (it would jitter in corners).
+        if (slide.dot(wanted) <= 0) slide.setZero();
+        remaining = slide;
+    }
+    res.position = FromBt(pos);
+    res.blocked = (pos - target).length() > kBlockedSlack;
+    return res;
+}
+
+RaycastHit ToRaycastHit(const SweepHit& h) {
+    RaycastHit out;
+    out.collider = h.st->collider;
+    out.rigidbody = h.st->body ? h.st->body->rb : nullptr;
+    out.point = FromBt(h.point);
+    out.normal = FromBt(h.normal);
+    out.distance = h.distance;
+    return out;
+}
+
+}  // namespace isles::physics_detail
