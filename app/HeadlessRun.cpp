@@ -75,6 +75,7 @@ int RunHeadless(const RunOptions& opt) {
     for (auto& e : listErrors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!listErrors.empty()) return 2;
     SceneHost host(list, opt.seed);
+    host.SetDeveloperKeys(opt.devKeys);
     host.SetDeterministicLoads(true);
     if (int rc = OpenScene(opt, host)) return rc;
     InputScript script;

@@ -17,6 +17,7 @@ struct RunOptions {
     std::string dumpFile;
     bool validate = false;
     bool autoplay = false;  // the bot plays: stick and buttons, before every tick
+    bool devKeys = false;   // the developer keys answer (they are off for players)
     double screenshotAt = 1.0;
     std::string screenshotFile;
     double fps = 60;  // window: frame cap

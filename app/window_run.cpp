@@ -60,6 +60,7 @@ int RunWindow(const RunOptions& opt) {
         if (!errors.empty()) return 2;
     }
     SceneHost host(list, opt.seed);
+    host.SetDeveloperKeys(opt.devKeys);
     if (int rc = OpenScene(opt, host)) return rc;
     InputScript script;
     if (int rc = LoadInputScript(opt, script)) return rc;

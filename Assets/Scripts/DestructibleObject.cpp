@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AddResource.h"
+#include "DeveloperKeys.h"
 #include "PlayerManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/ComponentRegistry.h"
@@ -72,7 +73,7 @@ void DestructibleObject::Start() {
 }
 
 void DestructibleObject::Update() {
-    if (scene().GetInput().GetKeyDown("m")) SpawnFloatingResource();
+    if (scene().GetInput().GetDeveloperKeyDown(DeveloperKeys::kThrowTokens)) SpawnFloatingResource();
     UpdateLayer();
     MoveTokens(scene().GetTime().deltaTime);
 }

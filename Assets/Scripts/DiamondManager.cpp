@@ -2,6 +2,7 @@
 
 #include "AmountFormat.h"
 #include "CounterGlide.h"
+#include "DeveloperKeys.h"
 #include "GameUI.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
@@ -25,7 +26,7 @@ void DiamondManager::Start() {
 }
 
 void DiamondManager::Update() {
-    if (scene().GetInput().GetKeyDown("a")) diamonds += static_cast<float>(scene().GetRandom().Range(200, 1000));
+    if (scene().GetInput().GetDeveloperKeyDown(DeveloperKeys::kGrant)) diamonds += static_cast<float>(scene().GetRandom().Range(200, 1000));
     displayedDiamonds = CounterGlide::Step(displayedDiamonds, diamonds, scene().GetTime().deltaTime);
     if (ui && ui->diamondText) ui->diamondText->text = FormatResourceAmount(displayedDiamonds);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The diamond balance and its HUD counter, which glides towards the balance and snaps to it
-// within 0.01. Developer key A adds 200 to 999 diamonds. Needs GameUI (its diamondText) in the
+// within 0.01. The grant developer key adds 200 to 999 diamonds. Needs GameUI (its diamondText) in the
 // scene.
 #include <string>
 

@@ -4,6 +4,7 @@
 
 #include "AmountFormat.h"
 #include "CounterGlide.h"
+#include "DeveloperKeys.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
 #include "platform/input/Input.h"
@@ -34,7 +35,7 @@ void MoneyScript::Start() { displayedMoney_ = money; }
 
 void MoneyScript::Update() {
     SceneContext& s = scene();
-    if (s.GetInput().GetKeyDown("a")) money += static_cast<float>(s.GetRandom().Range(200, 1000));
+    if (s.GetInput().GetDeveloperKeyDown(DeveloperKeys::kGrant)) money += static_cast<float>(s.GetRandom().Range(200, 1000));
     GlideDisplayedMoney(s.GetTime().deltaTime);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The money balance of the HUD, with a displayed value that glides towards it, and a writer of
 // short amounts ("1.23K") into any label. Nothing else in the game calls it; UI events may, and
-// developer key A adds a random 200 to 999.
+// the grant developer key adds a random 200 to 999.
 #include <string>
 
 #include "DependencyClasses.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DependencyClasses.h"
+#include "DeveloperKeys.h"
 #include "UnlockManager.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
@@ -45,8 +46,8 @@ void ResourcePriceManager::Reflect(isles::Archive& ar) {
 void ResourcePriceManager::Update() {
     SetAvailableResourcesNo();
     const isles::Input& input = scene().GetInput();
-    if (input.GetKeyDown("x")) AddNewResources({"Iron", "Gold"});
-    if (input.GetKeyDown("y")) AddNewResources({"IceCrystals", "CopperOre"});
+    if (input.GetDeveloperKeyDown(DeveloperKeys::kReleaseIronGold)) AddNewResources({"Iron", "Gold"});
+    if (input.GetDeveloperKeyDown(DeveloperKeys::kReleaseIceCopper)) AddNewResources({"IceCrystals", "CopperOre"});
 }
 
 void ResourcePriceManager::Initialize(const std::vector<std::string>& initialResources) {

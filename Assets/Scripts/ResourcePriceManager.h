@@ -2,7 +2,7 @@
 // The automatic pricer: prices unlock points that designers left unpriced. It knows the resource
 // kinds the player can obtain and queues the ones released recently; a price takes up to three
 // kinds, newest first and the rest at random, from a base cost that grows with every point priced.
-// Developer keys X and Y release a few kinds by hand. One per scene.
+// Two developer keys release a few kinds by hand. One per scene.
 #include <deque>
 #include <string>
 #include <vector>

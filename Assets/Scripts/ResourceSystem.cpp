@@ -6,6 +6,7 @@
 
 #include "AmountFormat.h"
 #include "ChildPart.h"
+#include "DeveloperKeys.h"
 #include "MenuResource.h"
 #include "ResourceUIManager.h"
 #include "platform/core/ComponentRegistry.h"
@@ -61,7 +62,7 @@ void ResourceSystem::Start() {
 }
 
 void ResourceSystem::Update() {
-    if (!scene().GetInput().GetKeyDown("a")) return;
+    if (!scene().GetInput().GetDeveloperKeyDown(DeveloperKeys::kGrant)) return;
     const int amount = scene().GetRandom().Range(200, 1000);
     // Copied first: adjusting may add entries, and the walk must not see its own changes.
     std::vector<ResourceType> types;

@@ -2,7 +2,7 @@
 // The player's inventory: one amount per resource, never below 0, and the on-screen rows that show
 // them. Rows are made just before the first frame from the designer's row groups (row templates
 // with a "Text" label, an image and, for FindByName, a MenuResource). Every change of an amount
-// goes through AdjustResources. Developer key A adds a random amount to every resource.
+// goes through AdjustResources. The grant developer key adds a random amount to every resource.
 #include <map>
 #include <vector>
 

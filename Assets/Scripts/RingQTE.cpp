@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DeveloperKeys.h"
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
 #include "platform/input/Input.h"
@@ -47,7 +49,7 @@ void RingQTE::Update() {
     SceneContext& s = scene();
     if (qteActive_ && isShrinking_) Shrink(s.GetTime().deltaTime);
     if (TappedThisFrame()) CheckSuccess();
-    if (s.GetInput().GetKeyDown("a")) StartQTE();
+    if (s.GetInput().GetDeveloperKeyDown(DeveloperKeys::kGrant)) StartQTE();
 }
 
 void RingQTE::StartQTE() {

@@ -1,7 +1,7 @@
 #pragma once
 // The ring timing challenge: an outer ring shrinks towards a fixed inner ring, turning from red
 // to green, and a tap while their sizes are within `successThreshold` succeeds. The outcome is
-// only logged. Started by StartQTE (a UI event) or developer key A; input is polled each frame.
+// only logged. Started by StartQTE (a UI event) or the grant developer key; input is polled each frame.
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/routines/Routine.h"

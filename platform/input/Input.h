@@ -3,6 +3,8 @@
 // the frame runs, and polled by components. Keys are named in lower case: "a" … "z", "0" … "9",
 // "left", "right", "up", "down", "space", "escape", "return", "f12".
 // Pointer and touch positions are screen pixels, origin at the top-left corner, y down.
+// Developer keys (shortcuts that grant or trigger things for testing) answer only when the driver
+// turned them on; they are off by default, so a player's key press never reaches them.
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,11 +32,15 @@ public:
     void SetPointerButton(bool down);
     void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
     void SetScreenSize(float width, float height) { screenW_ = width; screenH_ = height; }
+    void SetDeveloperKeys(bool on) { developerKeys_ = on; }
 
     // Component side.
     bool GetKey(std::string_view key) const;
     bool GetKeyDown(std::string_view key) const;  // went down this frame
     bool GetKeyUp(std::string_view key) const;
+    // A developer key went down this frame, and developer keys are on.
+    bool GetDeveloperKeyDown(std::string_view key) const { return developerKeys_ && GetKeyDown(key); }
+    bool DeveloperKeys() const { return developerKeys_; }
     bool GetMouseButton() const { return buttonHeld_; }
     bool GetMouseButtonDown() const { return buttonDown_; }
     bool GetMouseButtonUp() const { return buttonUp_; }
@@ -51,6 +57,7 @@ private:
     bool buttonHeld_ = false, buttonDown_ = false, buttonUp_ = false;
     std::vector<Touch> touches_;
     float screenW_ = 1080, screenH_ = 1920;
+    bool developerKeys_ = false;
 };
 
 }  // namespace isles

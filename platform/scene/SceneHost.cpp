@@ -29,9 +29,15 @@ std::vector<std::string> SceneHost::Build(const std::string& path, Parsed parsed
     scene->SourcePath() = path;
     scene->BuildIndex() = buildIndex;
     scene->AddServiceRef<SceneLoading>(*this);
+    scene->GetInput().SetDeveloperKeys(developerKeys_);
     auto errors = BuildScene(*scene, parsed.doc, path);
     if (errors.empty()) current_ = std::move(scene);
     return errors;
+}
+
+void SceneHost::SetDeveloperKeys(bool on) {
+    developerKeys_ = on;
+    if (current_) current_->GetInput().SetDeveloperKeys(on);
 }
 
 std::vector<std::string> SceneHost::Open(const std::string& path, int buildIndex) {

@@ -37,6 +37,8 @@ public:
     // after the one that asked for it, however long the parse takes, instead of whenever the
     // worker is done.
     void SetDeterministicLoads(bool on) { deterministic_ = on; }
+    // Developer keys on for this scene and every scene loaded after it (off by default).
+    void SetDeveloperKeys(bool on);
     const SceneList& List() const { return list_; }
 
 private:
@@ -53,6 +55,7 @@ private:
     int pendingIndex_ = -1;
     bool pendingBackground_ = false;
     bool deterministic_ = false;
+    bool developerKeys_ = false;
     int pendingFrames_ = 0;  // frames finished since the load was asked for
     std::future<Parsed> parsing_;
     std::vector<std::string> lastErrors_;

@@ -18,14 +18,16 @@ using namespace isles;
 
 namespace {
 
-// The game scene with RingAndCoins.input.json: key A at 1 s starts the ring event and adds
+// The gathering scene with RingAndCoins.input.json (developer keys on): the grant key at 1 s starts the ring event and adds
 // money; at 60 frames a second the outer ring shrinks by 10/3 a frame, so the tap at 1.96 s
 // lands on its 58th frame (side 106.7, within 10 of the inner 100); the coin pile plays at 3 s.
 struct RingAndCoinsRun : ScriptedRun {
-    RingAndCoinsRun() : ScriptedRun("Gathering.json", "RingAndCoins.input.json") {}
+    RingAndCoinsRun() : ScriptedRun("Gathering.json", "RingAndCoins.input.json") {
+        scene.GetInput().SetDeveloperKeys(true);
+    }
 };
 
-TEST(RingAndCoinsRun, KeyAStartsTheRingAndAddsMoneyATimelyTapSucceedsAndThePileLands) {
+TEST(RingAndCoinsRun, TheGrantKeyStartsTheRingAndAddsMoneyATimelyTapSucceedsAndThePileLands) {
     RingAndCoinsRun run;
     LogCapture log;
     run.RunUntil(1.5);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DeveloperKeys.h"
 #include "GatheringWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -174,16 +175,17 @@ TEST(DestructibleObject, TokenWhosePlayerIsGoneIsDropped) {
     EXPECT_EQ(w.inventory->GetResourceAmount(ResourceType::Stone), 0);
 }
 
-TEST(DestructibleObject, KeyMThrowsOutEveryNodesTokensWithoutDamage) {
+TEST(DestructibleObject, TheTokenKeyThrowsOutEveryNodesTokensWithoutDamage) {
     GatheringWorld w({20, 0, 0});
+    w.scene.GetInput().SetDeveloperKeys(true);
     DestructibleObject& rock = w.Node(DestructibleType::Rock, {0, 0, 0});
     DestructibleObject& tree = w.Node(DestructibleType::Tree, {0, 0, 5});
     rock.numberOfIcons = 2;
     tree.numberOfIcons = 3;
     w.scene.Tick(0.1f);
-    w.scene.GetInput().PressKey("m");
+    w.scene.GetInput().PressKey(DeveloperKeys::kThrowTokens);
     w.scene.Tick(0.1f);
-    w.scene.GetInput().ReleaseKey("m");
+    w.scene.GetInput().ReleaseKey(DeveloperKeys::kThrowTokens);
     EXPECT_EQ(rock.activeResources().size(), 2u);
     EXPECT_EQ(tree.activeResources().size(), 3u);
     EXPECT_EQ(rock.currentHealth(), 30);

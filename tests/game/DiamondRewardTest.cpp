@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DeveloperKeys.h"
 #include "QuestRig.h"
 
 using namespace isles;
@@ -81,13 +82,14 @@ TEST(DiamondManager, TheCounterGlidesSnapsAndShortensLargeBalances) {
     EXPECT_EQ(rig.diamondText->text, "1.5M");
 }
 
-TEST(DiamondManager, KeyAAddsTwoHundredToNineHundredNinetyNine) {
+TEST(DiamondManager, TheGrantKeyAddsTwoHundredToNineHundredNinetyNine) {
     PayRig rig;
+    rig.scene.GetInput().SetDeveloperKeys(true);
     for (int i = 0; i < 20; ++i) {
         float before = rig.diamonds->Diamonds();
-        rig.scene.GetInput().PressKey("a");
+        rig.scene.GetInput().PressKey(DeveloperKeys::kGrant);
         rig.scene.Tick(0.1f);
-        rig.scene.GetInput().ReleaseKey("a");
+        rig.scene.GetInput().ReleaseKey(DeveloperKeys::kGrant);
         float added = rig.diamonds->Diamonds() - before;
         EXPECT_TRUE(added >= 200 && added <= 999 && added == std::floor(added)) << added;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DeveloperKeys.h"
 #include "MoneyScript.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/TextLabel.h"
@@ -41,13 +42,14 @@ TEST(MoneyScript, TheDisplayedValueStartsAtTheBalanceThenGlidesAndSnapsWithinAHu
     EXPECT_EQ(f.money->displayedMoney(), 140);
 }
 
-TEST(MoneyScript, KeyAAddsAWholeAmountFrom200To999) {
+TEST(MoneyScript, TheGrantKeyAddsAWholeAmountFrom200To999) {
     MoneyFixture f(0.5f);
+    f.scene.GetInput().SetDeveloperKeys(true);
     for (int i = 0; i < 20; ++i) {
         float before = f.money->money;
-        f.scene.GetInput().PressKey("a");
+        f.scene.GetInput().PressKey(DeveloperKeys::kGrant);
         f.scene.Tick(0.05f);
-        f.scene.GetInput().ReleaseKey("a");
+        f.scene.GetInput().ReleaseKey(DeveloperKeys::kGrant);
         float added = f.money->money - before;
         EXPECT_GE(added, 200);
         EXPECT_LE(added, 999);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DeveloperKeys.h"
 #include "ResourcePriceManager.h"
 #include "UnlockManager.h"
 #include "platform/scene/Scene.h"
@@ -98,15 +99,16 @@ TEST(ResourcePriceManager, MisspeltNameTakesAPlaceButMakesNoRow) {
     EXPECT_EQ(f.Price(), (Rows{{ResourceType::Gold, 315}}));
 }
 
-TEST(ResourcePriceManager, KeysXAndYReleaseTheirKindsOnce) {
+TEST(ResourcePriceManager, TheReleaseKeysReleaseTheirKindsOnce) {
     PricerFixture f({"Wood"});
+    f.scene.GetInput().SetDeveloperKeys(true);
     for (int press = 0; press < 2; ++press) {
-        f.scene.GetInput().PressKey("x");
+        f.scene.GetInput().PressKey(DeveloperKeys::kReleaseIronGold);
         f.scene.Tick(0.02f);
-        f.scene.GetInput().ReleaseKey("x");
+        f.scene.GetInput().ReleaseKey(DeveloperKeys::kReleaseIronGold);
         f.scene.Tick(0.02f);
     }
-    f.scene.GetInput().PressKey("y");
+    f.scene.GetInput().PressKey(DeveloperKeys::kReleaseIceCopper);
     f.scene.Tick(0.02f);
     EXPECT_EQ(f.pricer->availableResources,
               (std::vector<std::string>{"Wood", "Iron", "Gold", "IceCrystals", "CopperOre"}));

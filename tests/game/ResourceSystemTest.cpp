@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "DeveloperKeys.h"
 #include "IconRegistryRig.h"
 #include "MenuResource.h"
 #include "ResourceSystem.h"
@@ -171,12 +172,13 @@ TEST(ResourceSystem, WithoutParentSetAmountsChangeButRowsStayAsBuilt) {
     EXPECT_EQ(InventoryFixture::RowNames(all)[17], "Pearls UI");
 }
 
-TEST(ResourceSystem, KeyAAddsOneRolledAmountToAllButTheExemptedKeys) {
+TEST(ResourceSystem, TheGrantKeyAddsOneRolledAmountToAllButTheExemptedKeys) {
     InventoryFixture f;
+    f.scene.GetInput().SetDeveloperKeys(true);
     f.AddGroup(f.RowTemplate());
     f.scene.Tick(0.02f);
     LogCapture log;
-    f.scene.GetInput().PressKey("a");
+    f.scene.GetInput().PressKey(DeveloperKeys::kGrant);
     f.scene.Tick(0.02f);
     const int amount = f.inventory->GetResourceAmount(ResourceType::Wood);
     EXPECT_GE(amount, 200);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DeveloperKeys.h"
 #include "RingQTE.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
@@ -44,10 +45,11 @@ struct RingFixture {
         scene.Tick(kDt);
         scene.GetInput().SetPointerButton(false);
     }
-    void PressA() {
-        scene.GetInput().PressKey("a");
+    void PressGrantKey() {
+        scene.GetInput().SetDeveloperKeys(true);
+        scene.GetInput().PressKey(DeveloperKeys::kGrant);
         scene.Tick(kDt);
-        scene.GetInput().ReleaseKey("a");
+        scene.GetInput().ReleaseKey(DeveloperKeys::kGrant);
     }
     float OuterSide() { return outer->GetComponent<UiRect>()->Width(); }
 };
@@ -125,14 +127,14 @@ TEST(RingQte, AFingerRestingOnTheScreenEndsARunOnItsFirstFrame) {
     EXPECT_FALSE(f.ring->qteActive());
 }
 
-TEST(RingQte, KeyARestartsARunAndAnEarlierPendingFailureEndsTheNewOne) {
+TEST(RingQte, TheGrantKeyRestartsARunAndAnEarlierPendingFailureEndsTheNewOne) {
     RingFixture f;
-    f.PressA();
+    f.PressGrantKey();
     EXPECT_TRUE(f.ring->qteActive());
     f.Frames(32);  // met on the last of these: the failure is due 64 frames later
     ASSERT_FALSE(f.ring->isShrinking());
     f.Frames(31);
-    f.PressA();
+    f.PressGrantKey();
     EXPECT_EQ(f.OuterSide(), 300) << "restarted from the initial size";
     EXPECT_TRUE(f.ring->isShrinking());
     LogCapture log;
