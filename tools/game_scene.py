@@ -469,8 +469,8 @@ def hud():
         rect((0, -60), (300, 80), TOP), text("01:00", 56, [1, 0.85, 0.3])]))
     c.append(button("infoButton", "Button_Info", (-100, -340), (150, 80), "Info", anchor=TOP_RIGHT))
     c.append(button("questsButton", "Button_Quests", (-100, -440), (150, 80), "Quests", anchor=TOP_RIGHT))
-    c.append(button("homeButton", "Button_Home", (-100, -540), (150, 80), "Home", anchor=TOP_RIGHT,
-                    on_click=[{"target": "fade", "operation": "LoadLevel"}]))
+    # Home asks first (the confirmation dialog below starts the game over on Yes).
+    c.append(button("homeButton", "Button_Home", (-100, -540), (150, 80), "Home", anchor=TOP_RIGHT))
     c.append(obj("joystick", "Joystick", comps=[
         rect((260, 260), (360, 360), BOTTOM_LEFT), image("Stick", [1, 1, 1, 0.3]), {"type": "OnScreenJoystick"}]))
     c.append(bar_qte())
@@ -479,14 +479,8 @@ def hud():
         children=[obj(None, "Label", comps=[rect((0, 0), (400, 100)), text("TAP!", 60)])]))
     c.append(side_quest_menu())
     c.append(info_menu())
-    c.append(obj("fade", "Fade", comps=[
-        rect((0, 0), (1080, 1920)), image("", [0, 0, 0, 0]),
-        {"type": "Animator", "controller": {
-            "parameters": [{"name": "Start", "type": "Trigger"}],
-            "states": [{"name": "Clear", "clip": {"length": 1, "loop": True}},
-                       {"name": "FadeOut", "clip": {"length": 1}}],
-            "transitions": [{"trigger": "Start", "to": "FadeOut"}]}},
-        {"type": "SceneLoader", "transition": "fade", "transitionTime": 1}]))
+    # The Home question and the fade that leaves the game, as in the gathering scene.
+    c += [copy.deepcopy(next(x for x in gathering_hud if x.get("id") == i)) for i in ("homeConfirm", "fade")]
     return obj("hud", "HUD", layer="UI", comps=[
         {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
         {"type": "GameUI", "awakenTimerText": "awakenTimer", "diamondText": "diamondText",

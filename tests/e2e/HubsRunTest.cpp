@@ -21,6 +21,7 @@
 #include "platform/scene/SceneHost.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OpacityGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
@@ -36,7 +37,7 @@ namespace {
 // A, a walk to the axe hub and a purchase, a walk to the plank forge, a slider drag and a sale,
 // then the info menu and a resource button.
 struct HubsRun : ScriptedRun {
-    HubsRun() : ScriptedRun("Hubs.json", "HubsRun.json") {}
+    HubsRun() : ScriptedRun("Hubs.json", "HubsRun.json") { scene.GetInput().SetDeveloperKeys(true); }
     std::string Text(const char* name) { return On<TextLabel>(name).text; }
 };
 
@@ -67,7 +68,7 @@ TEST(HubsRun, UpgradeExchangeAndInfoMenuFromTheInputScript) {
     run.RunUntil(0.4);
     const int wood = run.Held(ResourceType::Wood), stone = run.Held(ResourceType::Stone);
     const int planks = run.Held(ResourceType::Planks);
-    ASSERT_GE(wood, 200) << "developer key A adds 200 to 999 of everything";
+    ASSERT_GE(wood, 200) << "the grant key adds 200 to 999 of everything";
 
     auto& hub = run.On<UpgradeManager>("AxeHub");
     run.RunUntil(2.5);
@@ -207,8 +208,26 @@ TEST(HubsRun, TitleToGameAndBackThroughTheSceneList) {
     EXPECT_EQ(game.FindByName("SelectedIcon")->GetComponent<Image>()->sprite, "Stone");
     EXPECT_EQ(game.FindByName("SelectedAmount")->GetComponent<TextLabel>()->text, "0");
 
+    // Home only asks; No leaves the game as it was, Yes fades out and starts over from the title.
+    GameObject& dialog = *game.FindByName("HomeDialog");
+    OpacityGroup& fade = *game.FindByName("Fade")->GetComponent<OpacityGroup>();
     ASSERT_TRUE(ui->ClickButtonNamed("Button_Home"));
-    for (int i = 0; i < 55; ++i) host.Tick(1.0f / 60);
+    EXPECT_TRUE(dialog.activeSelf());
+    for (int i = 0; i < 120; ++i) host.Tick(1.0f / 60);
+    EXPECT_EQ(index(), 1) << "a question, not a reset";
+    EXPECT_EQ(fade.alpha, 0);
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_No"));
+    EXPECT_FALSE(dialog.activeSelf());
+    for (int i = 0; i < 120; ++i) host.Tick(1.0f / 60);
+    EXPECT_EQ(index(), 1);
+
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_Home"));
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_Yes"));
+    EXPECT_FALSE(dialog.activeSelf());
+    for (int i = 0; i < 30; ++i) host.Tick(1.0f / 60);
+    EXPECT_GT(fade.alpha, 0.3f) << "the screen visibly darkens";
+    EXPECT_LT(fade.alpha, 0.7f);
+    for (int i = 0; i < 25; ++i) host.Tick(1.0f / 60);
     EXPECT_EQ(index(), 1);
     for (int i = 0; i < 6; ++i) host.Tick(1.0f / 60);
     EXPECT_EQ(index(), 0);
