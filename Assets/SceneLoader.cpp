@@ -1,5 +1,6 @@
 #include "SceneLoader.h"
 
+#include "GameSave.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneContext.h"
@@ -19,7 +20,11 @@ void SceneLoader::Reflect(isles::Archive& ar) {
 
 void SceneLoader::Operations(isles::OperationTable& ops) { ops.Add("LoadLevel", [this] { LoadLevel(); }); }
 
-void SceneLoader::LoadLevel() { isles::StartRoutine(*this, Load(kTitleScene)); }
+void SceneLoader::LoadLevel() {
+    // Going home starts the game over, so the saved progress goes first.
+    GameSave::EraseSavedGame(scene());
+    isles::StartRoutine(*this, Load(kTitleScene));
+}
 
 isles::Routine SceneLoader::Load(int levelIndex) {
     if (transition) transition->SetTrigger("Start");

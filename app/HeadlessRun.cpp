@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <optional>
+
 #include "app/AutoPlay.h"
+#include "app/SaveSession.h"
 #include "DiamondManager.h"
 #include "Player.h"
 #include "QuestManager.h"
@@ -86,6 +89,9 @@ int RunHeadless(const RunOptions& opt) {
     }
 
     AutoPlay bot(opt.seed);
+    // Headless runs keep a save only when asked to.
+    std::optional<SaveSession> save;
+    if (!opt.saveFile.empty()) save.emplace(opt.saveFile, std::filesystem::path());
     LogCapture counts;  // counts warnings and errors for the summary; lines still print
     const double seconds = opt.seconds >= 0 ? opt.seconds : 10.0;
     const int frames = static_cast<int>(seconds * 60.0 + 0.5);
@@ -94,6 +100,7 @@ int RunHeadless(const RunOptions& opt) {
         Scene* scene = host.Current();
         if (!scene) break;
         script.Apply(*scene, f / 60.0);
+        if (save) save->BeforeTick(*scene);
         if (opt.autoplay) bot.Step(*scene);
         host.Tick(dt);
         if (!host.Current()) {
@@ -102,6 +109,7 @@ int RunHeadless(const RunOptions& opt) {
         }
     }
     Scene& scene = *host.Current();
+    if (save) save->SaveNow(&scene);
     if (!opt.dumpFile.empty() && !WriteDump(scene, opt.dumpFile)) {
         std::fprintf(stderr, "cannot write the dump to %s\n", opt.dumpFile.c_str());
         return 1;

@@ -15,6 +15,7 @@ struct RunOptions {
     std::string logLevel = "info";
     std::string inputScript;
     std::string dumpFile;
+    std::string saveFile;  // resumed from and written to; the window client has a default
     bool validate = false;
     bool autoplay = false;  // the bot plays: stick and buttons, before every tick
     bool devKeys = false;   // the developer keys answer (they are off for players)

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--input", opt.inputScript, "Script of timed inputs to play into the run");
     app.add_option("--dump", opt.dumpFile, "Write every live object with its fields as JSON at the end");
+    app.add_option("--save", opt.saveFile, "Resume from this saved game and keep saving to it");
     app.add_flag("--autoplay", opt.autoplay, "Let the autoplay bot play (headless or in the window)");
     app.add_flag("--dev-keys", opt.devKeys, "Turn on the developer keys (F5 grant, F6 tokens, F7/F8 pricer)");
     app.add_flag("--validate", opt.validate, "Only check the scene file (and the input script); exit 2 on problems");

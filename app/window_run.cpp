@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/AutoPlay.h"
 #include "app/HeadlessRun.h"
+#include "app/SaveSession.h"
+#include "platform/util/AtomicFile.h"
 #include "platform/render/FrameClock.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/WindowClient.h"
@@ -77,9 +80,20 @@ int RunWindow(const RunOptions& opt) {
     co.pauseWhenUnfocused = !shot;
     co.screenshotPrefix = "isles";
     AutoPlay bot(opt.seed);
-    if (opt.autoplay) co.beforeTick = [&bot](Scene& scene) { bot.Step(scene); };
+    // A person's play is kept in the user's data folder; bot, scripted and screenshot runs keep
+    // nothing unless --save names a file.
+    std::optional<SaveSession> save;
+    if (!opt.saveFile.empty()) save.emplace(opt.saveFile, std::filesystem::path());
+    else if (!shot && !opt.autoplay && opt.inputScript.empty()) save.emplace(std::filesystem::path(), UserDataFolder("isles"));
+    co.beforeTick = [&](Scene& scene) {
+        if (save) save->BeforeTick(scene);
+        if (opt.autoplay) bot.Step(scene);
+    };
+    if (save) co.onPause = [&save](Scene& scene) { save->SaveNow(&scene); };
     WindowClient client(window, host, opt.inputScript.empty() ? nullptr : &script, co);
-    return shot ? RunToScreenshot(opt, client, host) : Play(opt, client);
+    int rc = shot ? RunToScreenshot(opt, client, host) : Play(opt, client);
+    if (save) save->SaveNow(host.Current());  // a clean exit
+    return rc;
 }
 
 }  // namespace isles

@@ -19,6 +19,8 @@ public:
     void AdjustDiamonds(float amount) { diamonds += amount; }
     float Diamonds() const { return diamonds; }
     float DisplayedDiamonds() const { return displayedDiamonds; }
+    // A saved balance, shown at once rather than counted up to.
+    void RestoreDiamonds(float amount) { diamonds = displayedDiamonds = amount; }
 
 private:
     isles::Ref<GameUI> ui;

@@ -26,6 +26,8 @@ public:
     void UpdateResourceDisplay(ResourceType type, float amount, isles::TextLabel& uiElement);
 
     float displayedMoney() const { return displayedMoney_; }
+    // A saved balance, shown at once rather than counted up to.
+    void RestoreMoney(float amount) { money = displayedMoney_ = amount; }
 
 private:
     float displayedMoney_ = 0;

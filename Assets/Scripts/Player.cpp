@@ -156,6 +156,13 @@ void Player::UpdateToolDamages() {
     swordDamage_ = playerData.swordDamage * factor;
 }
 
+void Player::RestoreStats(const PlayerData& data, float savedHealth) {
+    playerData = data;
+    health = savedHealth;
+    maxHp_ = currHP_ = currHPSlow_ = health;
+    UpdateToolDamages();
+}
+
 void Player::UpgradePlayer() {
     playerData.playerLevel += 1;
     health += 10;

@@ -56,6 +56,8 @@ public:
     void TriggerQTE();
     void CompleteQTE();
     void FailedQTE();
+    // A saved game's levels and stats after start-up: the health bars start full at `health`.
+    void RestoreStats(const PlayerData& data, float savedHealth);
 
     // Damage of one hit now (doubled while awakened), read by the weapons.
     float axeDamage() const { return axeDamage_; }

@@ -174,6 +174,31 @@ void QuestManager::CheckQuestCompletion() {
     completed_ = true;
 }
 
+void QuestManager::RestoreProgress(int mainQuestIndex, std::vector<std::shared_ptr<SideQuest>> sideQuests,
+                                   float difficulty, std::set<std::string> titles, std::set<std::string> claimedIDs) {
+    isles::CancelInvoke(*this);
+    if (questUi)
+        for (auto& quest : activeQuests_) questUi->RemoveQuest(quest);
+    activeQuests_ = std::move(sideQuests);
+    difficultyLevel_ = difficulty;
+    generatedQuests_ = std::move(titles);
+    completedQuestIDs_ = std::move(claimedIDs);
+    if (questUi)
+        for (auto& quest : activeQuests_) questUi->CreateQuestUI(quest);
+    GenerateInitialQuests();
+
+    currentMainQuestIndex_ = mainQuestIndex;
+    currentQuest_ = nullptr;
+    completed_ = false;
+    if (currentMainQuestIndex_ < static_cast<int>(mainQuests.size())) {
+        SetCurrentQuest();
+    } else if (!mainQuests.empty()) {
+        // Every main quest done: the panel keeps the last one's entries, as after its payout.
+        completed_ = true;
+        if (mainQuestUI) mainQuestUI->CreateObjectiveUI(mainQuests.back());
+    }
+}
+
 void QuestManager::AdvanceToNextMainQuest() {
     ++currentMainQuestIndex_;
     if (currentMainQuestIndex_ < static_cast<int>(mainQuests.size())) {

@@ -98,6 +98,13 @@ public:
 
     static std::vector<ResourceType> DefaultExempted();
 
+    // A saved game put back after start-up; the main quests' goals already hold their saved
+    // values. Pending advances and replacements are dropped, the side quests' panels are made
+    // again, the list is topped up to maxActiveSideQuests (a save taken between a claim and its
+    // replacement holds one quest fewer), and the current main quest is set and tested again.
+    void RestoreProgress(int mainQuestIndex, std::vector<std::shared_ptr<SideQuest>> sideQuests, float difficulty,
+                         std::set<std::string> titles, std::set<std::string> claimedIDs);
+
 private:
     isles::Ref<Player> player;
     isles::Ref<QuestUI> questUi;

@@ -61,6 +61,11 @@ void ResourceSystem::Start() {
     for (const auto& [type, amount] : resourceAmounts) UpdateResourceDisplay(type);
 }
 
+void ResourceSystem::RestoreAmounts(const std::map<ResourceType, int>& amounts) {
+    for (const auto& [type, amount] : amounts) resourceAmounts[type] = std::max(0, amount);
+    for (const auto& [type, amount] : resourceAmounts) UpdateResourceDisplay(type);
+}
+
 void ResourceSystem::Update() {
     if (!scene().GetInput().GetDeveloperKeyDown(DeveloperKeys::kGrant)) return;
     const int amount = scene().GetRandom().Range(200, 1000);

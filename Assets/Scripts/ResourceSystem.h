@@ -37,6 +37,11 @@ public:
     void SetResourceAmount(ResourceType type, int amount);
     void UpdateDisplayedPrices(ResourceType recentlyAcquired);
 
+    // For a saved game: every amount, and putting saved amounts back after start-up (clamped at
+    // 0, labels rewritten, no row moved).
+    const std::map<ResourceType, int>& Amounts() const { return resourceAmounts; }
+    void RestoreAmounts(const std::map<ResourceType, int>& amounts);
+
 private:
     std::map<ResourceType, int> resourceAmounts;
     std::map<ResourceType, std::vector<isles::Ref<isles::TextLabel>>> resourceUiDisplayPrices;

@@ -89,6 +89,7 @@ void UnlockManager::Update() { HandleUnlockProgress(); }
 void UnlockManager::CreateUniqueID() {
     if (!unique_ID.empty()) return;
     unique_ID = scene().GetRandom().NewGuid();
+    runtimeID_ = true;
     Log::Warning("[UniqueID] Assigned runtime ID to " + gameObject().name + ": " + unique_ID);
 }
 
@@ -363,5 +364,14 @@ ResourcePrice* UnlockManager::FirstRowOf(ResourceType type) {
 }
 
 std::string UnlockManager::GetSaveKey(const std::string& key) const { return unique_ID + "_" + key; }
+
+void UnlockManager::RestoreProgress(bool unlocked, bool rowsFinal, const ResourcePriceList& rows) {
+    itemUnlocked = unlocked;
+    priceSet = rowsFinal;
+    pay = false;
+    // The same list object: unlockData and the pricer share it with the point.
+    if (!resourcePrices) resourcePrices = std::make_shared<ResourcePriceList>();
+    *resourcePrices = rows;
+}
 
 std::string UnlockManager::FormatNumber(int value) { return AmountFormat::Integer(value); }

@@ -52,8 +52,15 @@ public:
     void PayForItem();
     void UnlockItem();
     void ResetPay();
-    // unique_ID + "_" + key; nothing is saved, the keys are there for designers' bindings.
+    // unique_ID + "_" + key, for designers' bindings.
     std::string GetSaveKey(const std::string& key) const;
+    // Whether unique_ID came with the scene (a runtime ID differs from run to run, so a saved
+    // game cannot find the point by it).
+    bool HasSceneID() const { return !unique_ID.empty() && !runtimeID_; }
+    // A saved point's state, put back before its first frame: open or not, whether its rows are
+    // final, and the rows with what each has paid. An open point pops its structure in on its
+    // next frame, as after an opening.
+    void RestoreProgress(bool unlocked, bool rowsFinal, const ResourcePriceList& rows);
 
     bool IsPaying() const { return pay; }
     float Delay() const { return delay; }
@@ -71,6 +78,7 @@ private:
     bool Initialized = false;
     bool checkOnEntry = false;  // the player entered: check once whether anything is left to pay
     bool missingPricerReported = false;
+    bool runtimeID_ = false;
 
     void CreateUniqueID();
     void HandleUnlockProgress();

@@ -58,7 +58,7 @@ void UpgradeManager::Reflect(Archive& ar) {
 }
 
 void UpgradeManager::Start() {
-    saveKey_ = gameObject().name + "_UpgradeData";
+    saveKey_ = FormSaveKey();
     FindParts();
     CheckLabelCounts();
     // The button may outlive the hub (a scene can point anywhere), hence the handle.
@@ -145,6 +145,17 @@ void UpgradeManager::DisplayUpgrade() {
 }
 
 // ---- Requirement rows ----
+
+std::string UpgradeManager::FormSaveKey() const { return gameObject().name + "_UpgradeData"; }
+
+void UpgradeManager::RestoreProgress(int nextIndex, std::vector<ResourceType> pool,
+                                     std::vector<UpgradeRequirement> requirements, AmountRange range) {
+    nextResourceIndex = nextIndex;
+    availableResources = std::move(pool);
+    upgradeRequirements = std::move(requirements);
+    amountRange = range;
+    if (resourceSystem_) UpdateUI();
+}
 
 // Runs every frame while the panel is open and after an upgrade.
 void UpgradeManager::UpdateUI() {

@@ -61,6 +61,12 @@ public:
 
     bool uiActive() const { return uiActive_; }
     const std::string& saveKey() const { return saveKey_; }
+    // The key the hub's progress is saved under; known before the hub's first frame too.
+    std::string FormSaveKey() const;
+    // A saved hub's progress: pool, next index, requirements and range; the requirement rows
+    // are written again when the hub has started.
+    void RestoreProgress(int nextIndex, std::vector<ResourceType> pool, std::vector<UpgradeRequirement> requirements,
+                         AmountRange range);
 
 private:
     isles::Ref<ResourceUIManager> resourceUIManager_;
@@ -69,7 +75,7 @@ private:
     isles::Ref<isles::Transform> playerTransform_;
     isles::Ref<isles::OpacityGroup> canvas_;
     bool uiActive_ = false;
-    std::string saveKey_;  // formed for a save that the game never writes
+    std::string saveKey_;  // formed just before the first frame
 
     struct Preview {
         float level = 0, damage = 0, health = 0, speed = 0;

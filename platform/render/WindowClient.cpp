@@ -57,6 +57,7 @@ void WindowClient::SetPaused(bool paused) {
     paused_ = paused;
     Scene* scene = host_.Current();
     if (!paused || !scene) return;
+    if (options_.onPause) options_.onPause(*scene);
     // Nothing stays held through a pause, and no press or release left over from before it
     // reaches the game when it resumes.
     Input& in = scene->GetInput();

@@ -30,6 +30,8 @@ public:
         std::string screenshotPrefix = "screenshot";  // F12 writes PREFIX-DATE-TIME.png
         // Runs before each tick, after the events and the script: where a bot sets its input.
         std::function<void(Scene&)> beforeTick;
+        // Runs when the game pauses (Escape, focus loss, minimising), before the pause shows.
+        std::function<void(Scene&)> onPause;
     };
 
     WindowClient(GameWindow& window, SceneHost& host, InputScript* script, Options options);

@@ -1,0 +1,28 @@
+#include "app/SaveSession.h"
+
+#include <memory>
+
+#include "GameSave.h"
+#include "SaveState.h"
+#include "platform/core/SaveSlot.h"
+#include "platform/scene/FileSaveSlot.h"
+
+namespace isles {
+
+std::filesystem::path SaveSession::FileFor(const std::string& world) const {
+    return file_.empty() ? folder_ / world / "save.json" : file_;
+}
+
+void SaveSession::BeforeTick(Scene& scene) {
+    if (scene.Service<SaveSlot>() || !IsWorld(scene)) return;
+    const std::string world = WorldName(scene.SourcePath());
+    scene.AddService<SaveSlot>(std::make_unique<FileSaveSlot>(FileFor(world)));
+    scene.CreateObject("GameSave").AddComponent<GameSave>().world = world;
+}
+
+void SaveSession::SaveNow(Scene* scene) {
+    if (!scene) return;
+    if (GameSave* save = FindObjectOfType<GameSave>(*scene)) save->SaveNow();
+}
+
+}  // namespace isles
