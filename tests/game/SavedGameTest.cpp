@@ -1,0 +1,299 @@
+// Saved games on the game scene: a save put back into a fresh scene restores every part; a save
+// that does not fit is kept aside and the game starts fresh with one message; a kill during the
+// write keeps the old save; going home deletes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DiamondManager.h"
+#include "GameSave.h"
+#include "MoneyScript.h"
+#include "Player.h"
+#include "QuestManager.h"
+#include "QuestUI.h"
+#include "ResourcePriceManager.h"
+#include "ResourceSystem.h"
+#include "SaveState.h"
+#include "SceneLoader.h"
+#include "UnlockManager.h"
+#include "UpgradeManager.h"
+#include "platform/core/SaveSlot.h"
+#include "platform/scene/FileSaveSlot.h"
+#include "platform/scene/JsonArchive.h"
+#include "platform/scene/SceneHost.h"
+#include "platform/util/Log.h"
+
+using namespace isles;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kGame = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/Game.json";
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+nlohmann::json ToJson(GameSaveData save) {
+    nlohmann::json j = nlohmann::json::object();
+    JsonWriter writer(j, true, [](GameObject*) { return nlohmann::json(); });
+    save.Reflect(writer);
+    return j;
+}
+
+// The game scene with a save slot on `file`, as the clients set it up: the slot and a GameSave
+// added after loading, before the first frame.
+struct World {
+    SceneHost host{SceneList{}, 7};
+    FileSaveSlot* slot = nullptr;
+
+    explicit World(const fs::path& file) {
+        for (auto& e : host.Open(kGame)) ADD_FAILURE() << e;
+        auto owned = std::make_unique<FileSaveSlot>(file);
+        slot = owned.get();
+        scene().AddService<SaveSlot>(std::move(owned));
+        scene().CreateObject("GameSave").AddComponent<GameSave>().world = "Game";
+        Frames(1);
+    }
+    Scene& scene() { return *host.Current(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) host.Tick(1.0f / 60);
+    }
+    GameSave& save() { return *FindObjectOfType<GameSave>(scene()); }
+    template <class T>
+    T& One() { return *FindObjectOfType<T>(scene()); }
+    UnlockManager& Point(const std::string& id) {
+        for (UnlockManager* p : FindObjectsOfType<UnlockManager>(scene(), true))
+            if (p->unique_ID == id) return *p;
+        ADD_FAILURE() << "no point " << id;
+        return *FindObjectOfType<UnlockManager>(scene());
+    }
+    UpgradeManager& Hub(const std::string& key) {
+        for (UpgradeManager* h : FindObjectsOfType<UpgradeManager>(scene(), true))
+            if (h->FormSaveKey() == key) return *h;
+        ADD_FAILURE() << "no hub " << key;
+        return *FindObjectOfType<UpgradeManager>(scene());
+    }
+};
+
+class SavedGameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        dir = fs::path(testing::TempDir()) /
+              ("saved-game-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "save.json";
+        ResourcePriceManager::NewResourcesQueue().clear();
+    }
+    void TearDown() override {
+        Log::SetEcho(true);
+        fs::remove_all(dir);
+    }
+    std::vector<fs::path> SetAside() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("save.json.bad-", 0) == 0) out.push_back(e.path());
+        return out;
+    }
+    fs::path dir, file;
+};
+
+// Plays a little of every part by hand, so each one differs from the scene's start.
+nlohmann::json PlayEveryPart(World& w) {
+    auto& inventory = w.One<ResourceSystem>();
+    inventory.AdjustResources(ResourceType::Wood, 5000);
+    inventory.AdjustResources(ResourceType::Stone, 5000);
+    inventory.AdjustResources(ResourceType::Copper, 7);
+    w.One<DiamondManager>().AdjustDiamonds(12.5f);
+    w.One<MoneyScript>().AdjustMoney(99.25f);
+    w.Point("bridgeNorthPoint").UnlockItem();  // releases a kind to the pricer and the quests
+    w.Frames(3);                               // its children are priced
+    w.Point("forestIslandPoint").UpdatePaid(w.Point("forestIslandPoint").resourcePrices->front().resourceType, 5);
+    w.Hub("AxeHub_UpgradeData").ApplyUpgrade();
+    w.One<Player>().UpgradeSword();
+    w.One<Player>().transform().SetPosition({1.5f, 0, 3.25f});
+    auto& quests = w.One<QuestManager>();
+    quests.UpdateQuestProgress(ObjectiveType::Gather, ResourceType::Wood, std::nullopt, std::nullopt, std::nullopt, 40);
+    quests.AddResource(ResourceType::Wood, 30);
+    quests.CompleteQuest(quests.activeQuests().front());
+    w.One<ResourcePriceManager>().AddNewResources({"Iron", "Gold"});
+    w.Frames(12);  // the claimed quest's replacement arrives
+    return ToJson(GatherSave(w.scene(), "Game"));
+}
+
+}  // namespace
+
+TEST_F(SavedGameTest, ASaveLoadedIntoAFreshSceneRestoresEveryPart) {
+    nlohmann::json saved;
+    int rowsPaid = 0;
+    size_t panels = 0;
+    {
+        World a(file);
+        nlohmann::json fresh = ToJson(GatherSave(a.scene(), "Game"));
+        saved = PlayEveryPart(a);
+        for (auto& [part, value] : saved.items())
+            if (part != "world") EXPECT_NE(value, fresh[part]) << part << " is not played, so not tested";
+        rowsPaid = a.Point("forestIslandPoint").resourcePrices->front().paid;
+        panels = a.One<QuestManager>().activeQuests().size();
+        ASSERT_TRUE(a.save().SaveNow());
+    }
+    ResourcePriceManager::NewResourcesQueue().clear();  // a new process starts with none
+    World b(file);
+    EXPECT_TRUE(b.save().Resumed());
+    nlohmann::json resumed = ToJson(GatherSave(b.scene(), "Game"));
+    for (auto& [part, value] : saved.items()) EXPECT_EQ(resumed[part], value) << part;
+
+    // And the game works from them, not just the records.
+    EXPECT_EQ(b.One<ResourceSystem>().GetResourceAmount(ResourceType::Copper), 7);
+    EXPECT_FLOAT_EQ(b.One<DiamondManager>().DisplayedDiamonds(), 12.5f);
+    EXPECT_FLOAT_EQ(b.One<MoneyScript>().displayedMoney(), 99.25f);
+    EXPECT_TRUE(b.Point("bridgeNorthPoint").IsRevealed()) << "an open point shows its structure";
+    EXPECT_EQ(b.Point("forestIslandPoint").resourcePrices->front().paid, rowsPaid);
+    EXPECT_EQ(b.One<Player>().playerData.swordLevel, 2);
+    EXPECT_EQ(b.Hub("AxeHub_UpgradeData").amountRange.x, 1080) << "the range grown by one upgrade";
+    EXPECT_FLOAT_EQ(b.One<Player>().swordDamage(), b.One<Player>().playerData.swordDamage);
+    EXPECT_EQ(b.One<QuestManager>().activeQuests().size(), panels);
+    for (auto& q : b.One<QuestManager>().activeQuests())
+        EXPECT_NE(b.One<QuestUI>().PanelOf(q->id), nullptr) << "every saved side quest has its panel";
+    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue().size(), saved["pricer"]["newResourcesQueue"].size());
+}
+
+TEST_F(SavedGameTest, PointsAndHubsTheWorldGainedSinceTheSaveKeepTheirSceneValues) {
+    nlohmann::json fresh;
+    {
+        World a(file);
+        fresh = ToJson(GatherSave(a.scene(), "Game"));
+        PlayEveryPart(a);
+        ASSERT_TRUE(a.save().SaveNow());
+    }
+    // The save as an older world wrote it: without the north bridge and the axe hub.
+    nlohmann::json doc = nlohmann::json::parse(Read(file));
+    auto drop = [](nlohmann::json& list, const char* field, const char* key) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i][field] == key) list.erase(i--);
+    };
+    drop(doc["unlockPoints"], "key", "bridgeNorthPoint");
+    drop(doc["hubs"], "saveKey", "AxeHub_UpgradeData");
+    std::ofstream(file) << doc.dump();
+
+    World b(file);
+    EXPECT_TRUE(b.save().Resumed());
+    EXPECT_FALSE(b.Point("bridgeNorthPoint").itemUnlocked);
+    nlohmann::json now = ToJson(GatherSave(b.scene(), "Game"));
+    for (auto& hub : now["hubs"])
+        if (hub["saveKey"] == "AxeHub_UpgradeData")
+            for (auto& was : fresh["hubs"])
+                if (was["saveKey"] == "AxeHub_UpgradeData") EXPECT_EQ(hub, was);
+    EXPECT_EQ(b.One<ResourceSystem>().GetResourceAmount(ResourceType::Copper), 7) << "the rest is resumed";
+}
+
+// Each save starts a fresh game, is kept beside the good name, and tells the player once.
+TEST_F(SavedGameTest, ASaveThatDoesNotFitIsKeptAsideAndAFreshGameStarts) {
+    std::string real;
+    {
+        World a(file);
+        PlayEveryPart(a);
+        ASSERT_TRUE(a.save().SaveNow());
+        real = Read(file);
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* problem;  // part of the reported line
+    };
+    const Case cases[] = {
+        {"bad syntax", "{\"version\": 1,, \"world\": \"Game\"}", "line 1, column"},
+        {"truncated", real.substr(0, real.size() / 2), "line"},
+        {"empty", "", "line 1, column 1"},
+        {"newer version", "{\"version\": 2, \"world\": \"Game\"}", "$.version: 2 is newer"},
+        {"no version", "{\"world\": \"Game\"}", "$.version"},
+        {"point the world lost", R"({"version": 1, "world": "Game", "unlockPoints": [{"key": "sunkenPoint"}]})",
+         "$.unlockPoints[0].key: the world has no unlock point 'sunkenPoint'"},
+        {"hub the world lost", R"({"version": 1, "world": "Game", "hubs": [{"saveKey": "SwordHub_UpgradeData"}]})",
+         "$.hubs[0].saveKey"},
+        {"wrong type", R"({"version": 1, "world": "Game", "diamonds": "many"})", "$.diamonds: expected a number"},
+        {"unknown field", R"({"version": 1, "world": "Game", "gold": 5})", "$.gold: unknown field"},
+        {"negative amount", R"({"version": 1, "world": "Game", "inventory": [{"key": "Wood", "value": -3}]})",
+         "$.inventory[0].value"},
+        {"another world", R"({"version": 1, "world": "Hubs"})", "$.world"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& p : SetAside()) fs::remove(p);
+        std::ofstream(file, std::ios::binary) << c.text;
+        LogCapture log;
+        World w(file);
+        EXPECT_FALSE(w.save().Resumed());
+        EXPECT_EQ(log.Count(GameSave::kUnreadableMessage), 1);
+        EXPECT_TRUE(log.ContainsSubstring(c.problem)) << "no line has " << c.problem;
+        EXPECT_NE(w.scene().FindByName("SaveNotice"), nullptr) << "the player sees it";
+        EXPECT_EQ(w.One<DiamondManager>().Diamonds(), 0.0f) << "a fresh game";
+        EXPECT_EQ(w.One<ResourceSystem>().GetResourceAmount(ResourceType::Copper), 0);
+        auto aside = SetAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Read(aside[0]), c.text) << "the bad file is kept as it was";
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(w.save().SaveNow()) << "the new game is saved under the good name";
+        EXPECT_TRUE(fs::exists(file));
+        fs::remove(file);
+    }
+}
+
+TEST_F(SavedGameTest, AKillDuringTheWriteKeepsTheOldSave) {
+    {
+        World a(file);
+        a.One<DiamondManager>().AdjustDiamonds(3);
+        ASSERT_TRUE(a.save().SaveNow());
+        const std::string old = Read(file);
+        a.One<DiamondManager>().AdjustDiamonds(40);
+        a.slot->beforeRename = [] { return false; };  // killed once the new file is on the disk
+        EXPECT_FALSE(a.save().SaveNow());
+        EXPECT_EQ(Read(file), old);
+    }
+    World b(file);
+    EXPECT_TRUE(b.save().Resumed());
+    EXPECT_EQ(b.One<DiamondManager>().Diamonds(), 3.0f);
+}
+
+TEST_F(SavedGameTest, GoingHomeDeletesTheSaveAndNothingWritesItBack) {
+    World w(file);
+    w.One<DiamondManager>().AdjustDiamonds(5);
+    ASSERT_TRUE(w.save().SaveNow());
+    w.One<SceneLoader>().LoadLevel();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(w.save().SaveNow()) << "a pause or exit during the transition";
+    w.Frames(30 * 60 + 1);  // past an autosave
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SavedGameTest, ItSavesEveryThirtySecondsOfPlayAndNotBeforeItHasResumed) {
+    World w(file);
+    w.Frames(29 * 60);
+    EXPECT_FALSE(fs::exists(file));
+    w.Frames(61);
+    EXPECT_TRUE(fs::exists(file));
+    fs::remove(file);
+    w.Frames(29 * 60);
+    EXPECT_FALSE(fs::exists(file));
+    w.Frames(61);
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(SavedGameTest, WithoutASlotNothingIsReadOrWritten) {
+    std::ofstream(file) << "{broken";
+    SceneHost host(SceneList{}, 7);
+    for (auto& e : host.Open(kGame)) ADD_FAILURE() << e;
+    GameSave& save = host.Current()->CreateObject("GameSave").AddComponent<GameSave>();
+    LogCapture log;
+    for (int i = 0; i < 31 * 60; ++i) host.Tick(1.0f / 60);
+    EXPECT_FALSE(save.SaveNow());
+    EXPECT_EQ(Read(file), "{broken");
+    EXPECT_EQ(log.Count(GameSave::kUnreadableMessage), 0);
+}
