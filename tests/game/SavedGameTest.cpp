@@ -116,7 +116,12 @@ nlohmann::json PlayEveryPart(World& w) {
     w.Point("bridgeNorthPoint").UnlockItem();  // releases a kind to the pricer and the quests
     w.Frames(3);                               // its children are priced
     w.Point("forestIslandPoint").UpdatePaid(w.Point("forestIslandPoint").resourcePrices->front().resourceType, 5);
-    w.Hub("AxeHub_UpgradeData").ApplyUpgrade();
+    // The hub stands on a closed island, so its state is set as an upgrade there would leave it.
+    UpgradeManager& hub = w.Hub("AxeHub_UpgradeData");
+    hub.amountRange = {1080, 1620};
+    hub.nextResourceIndex = 3;
+    hub.availableResources.push_back(ResourceType::Copper);
+    hub.upgradeRequirements.front().amountRequired = 1234;
     w.One<Player>().UpgradeSword();
     w.One<Player>().transform().SetPosition({1.5f, 0, 3.25f});
     auto& quests = w.One<QuestManager>();
@@ -139,7 +144,9 @@ TEST_F(SavedGameTest, ASaveLoadedIntoAFreshSceneRestoresEveryPart) {
         nlohmann::json fresh = ToJson(GatherSave(a.scene(), "Game"));
         saved = PlayEveryPart(a);
         for (auto& [part, value] : saved.items())
-            if (part != "world") EXPECT_NE(value, fresh[part]) << part << " is not played, so not tested";
+            if (part != "world") {
+                EXPECT_NE(value, fresh[part]) << part << " is not played, so not tested";
+            }
         rowsPaid = a.Point("forestIslandPoint").resourcePrices->front().paid;
         panels = a.One<QuestManager>().activeQuests().size();
         ASSERT_TRUE(a.save().SaveNow());
@@ -190,7 +197,9 @@ TEST_F(SavedGameTest, PointsAndHubsTheWorldGainedSinceTheSaveKeepTheirSceneValue
     for (auto& hub : now["hubs"])
         if (hub["saveKey"] == "AxeHub_UpgradeData")
             for (auto& was : fresh["hubs"])
-                if (was["saveKey"] == "AxeHub_UpgradeData") EXPECT_EQ(hub, was);
+                if (was["saveKey"] == "AxeHub_UpgradeData") {
+                    EXPECT_EQ(hub, was);
+                }
     EXPECT_EQ(b.One<ResourceSystem>().GetResourceAmount(ResourceType::Copper), 7) << "the rest is resumed";
 }
 
