@@ -74,7 +74,7 @@ void QuestManager::Reflect(Archive& ar) {
         std::vector<std::string> names;
         for (auto& entry : questProgress_) names.push_back(entry.first);
         std::optional<std::string> current;
-        if (currentQuest_) current = currentQuest_->questName;
+        if (const Quest* quest = currentQuest()) current = quest->questName;
         Field(ar, "questProgress", names, kState);
         Field(ar, "currentQuest", current, kState);
     }
@@ -115,22 +115,24 @@ void QuestManager::InitializeQuests() {
     mainQuestUI = isles::FindObjectOfType<MainQuestUI>(scene());
     if (!mainQuestUI)
         isles::Log::Warning("QuestManager: no MainQuestUI in the scene; main quests are tracked but not shown or paid.");
-    for (Quest& quest : mainQuests) StoreByName(quest);
+    for (size_t i = 0; i < mainQuests.size(); ++i) StoreByName(i);
     SetCurrentQuest();
     questUi = isles::FindObjectOfType<QuestUI>(scene());
     GenerateInitialQuests();
     if (questUi) InitializeQuestPanel();
 }
 
-void QuestManager::StoreByName(Quest& quest) {
+void QuestManager::StoreByName(size_t index) {
+    const std::string& name = mainQuests[index].questName;
     for (auto& entry : questProgress_) {
-        if (entry.first == quest.questName) {
-            entry.second = &quest;  // a later quest of the same name replaces the earlier one
+        if (entry.first == name) {
+            entry.second = index;  // a later quest of the same name replaces the earlier one
             return;
         }
     }
-    questProgress_.emplace_back(quest.questName, &quest);
+    questProgress_.emplace_back(name, index);
 }
+
 
 void QuestManager::InitializeQuestPanel() {
     SideQuestMap byId;
@@ -157,14 +159,15 @@ void QuestManager::SyncPlayerLevels() {
 
 void QuestManager::SetCurrentQuest() {
     if (mainQuests.empty() || currentMainQuestIndex_ >= static_cast<int>(mainQuests.size())) return;
-    currentQuest_ = &mainQuests[static_cast<size_t>(currentMainQuestIndex_)];
-    if (mainQuestUI) mainQuestUI->CreateObjectiveUI(*currentQuest_);
+    hasCurrentQuest_ = true;
+    if (mainQuestUI) mainQuestUI->CreateObjectiveUI(*currentQuest());
     completed_ = false;
     CheckQuestCompletion();
 }
 
 void QuestManager::CheckQuestCompletion() {
-    if (!currentQuest_ || !currentQuest_->isCompleted() || completed_) return;
+    const Quest* quest = currentQuest();
+    if (!quest || !quest->isCompleted() || completed_) return;
     RewardManager* pay = mainQuestUI ? mainQuestUI->rewardManager.Get() : nullptr;
     if (pay) {
         pay->reward = kMainQuestReward;
@@ -206,7 +209,7 @@ void QuestManager::AdvanceToNextMainQuest() {
         return;
     }
     isles::Log::Info("All main quests completed!");
-    currentQuest_ = nullptr;
+    hasCurrentQuest_ = false;
 }
 
 template <class Visit>
@@ -215,15 +218,17 @@ void QuestManager::ForEachGoalScope(bool everyQuest, Visit visit) {
         for (Objective& objective : quest.objectives) visit(objective);
     };
     if (!everyQuest) {
-        if (currentQuest_) walk(*currentQuest_);
+        if (Quest* quest = currentQuest()) walk(*quest);
         return;
     }
-    for (auto& entry : questProgress_) walk(*entry.second);
+    for (auto& entry : questProgress_)
+        if (entry.second < mainQuests.size()) walk(mainQuests[entry.second]);
 }
 
 void QuestManager::AfterMainProgress() {
-    if (!currentQuest_) return;
-    if (mainQuestUI) mainQuestUI->UpdateQuestUI(*currentQuest_);
+    Quest* quest = currentQuest();
+    if (!quest) return;
+    if (mainQuestUI) mainQuestUI->UpdateQuestUI(*quest);
     CheckQuestCompletion();
 }
 
@@ -256,19 +261,19 @@ void QuestManager::RaiseUpgradeGoals(UpgradeType type, int amount) {
 }
 
 void QuestManager::AddResource(ResourceType type, int amount) {
-    if (!currentQuest_) return;
+    if (!currentQuest()) return;
     RaiseResourceGoals(false, type, amount);
     AfterMainProgress();
 }
 
 void QuestManager::DefeatEnemy(EnemyType type, int amount) {
-    if (!currentQuest_) return;
+    if (!currentQuest()) return;
     RaiseEnemyGoals(false, type, amount);
     AfterMainProgress();
 }
 
 void QuestManager::UnlockStructure(UnlockType type) {
-    if (!currentQuest_) return;
+    if (!currentQuest()) return;
     MarkUnlockGoals(false, type);
     AfterMainProgress();
 }

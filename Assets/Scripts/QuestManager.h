@@ -86,15 +86,17 @@ public:
     static std::vector<UpgradeType> GetAvailableUpgrades();
 
     // Read access for the panels, the dump and tests.
-    Quest* currentQuest() const { return currentQuest_; }
+    Quest* currentQuest() { return HoldsCurrentQuest() ? &mainQuests[CurrentIndex()] : nullptr; }
+    const Quest* currentQuest() const { return HoldsCurrentQuest() ? &mainQuests[CurrentIndex()] : nullptr; }
     int currentMainQuestIndex() const { return currentMainQuestIndex_; }
     bool completed() const { return completed_; }
     const std::vector<std::shared_ptr<SideQuest>>& activeQuests() const { return activeQuests_; }
     float difficultyLevel() const { return difficultyLevel_; }
     const std::set<std::string>& generatedQuests() const { return generatedQuests_; }
     const std::set<std::string>& completedQuestIDs() const { return completedQuestIDs_; }
-    // Every main quest under its name, in the order the names first appeared.
-    const std::vector<std::pair<std::string, Quest*>>& questProgress() const { return questProgress_; }
+    // Every main quest under its name (its index in mainQuests), in the order the names first
+    // appeared.
+    const std::vector<std::pair<std::string, size_t>>& questProgress() const { return questProgress_; }
 
     static std::vector<ResourceType> DefaultExempted();
 
@@ -109,8 +111,9 @@ private:
     isles::Ref<Player> player;
     isles::Ref<QuestUI> questUi;
     int currentMainQuestIndex_ = 0;
-    std::vector<std::pair<std::string, Quest*>> questProgress_;
-    Quest* currentQuest_ = nullptr;  // into mainQuests
+    // Indices, not pointers: mainQuests is a designer list that may still grow.
+    std::vector<std::pair<std::string, size_t>> questProgress_;
+    bool hasCurrentQuest_ = false;  // mainQuests[currentMainQuestIndex_] is current
     isles::Ref<MainQuestUI> mainQuestUI;
     std::vector<std::shared_ptr<SideQuest>> activeQuests_;
     float difficultyLevel_ = 0;
@@ -133,5 +136,7 @@ private:
     void MarkUnlockGoals(bool everyQuest, UnlockType type);
     void RaiseUpgradeGoals(UpgradeType type, int amount);
     void AfterMainProgress();
-    void StoreByName(Quest& quest);
+    void StoreByName(size_t index);
+    size_t CurrentIndex() const { return static_cast<size_t>(currentMainQuestIndex_); }
+    bool HoldsCurrentQuest() const { return hasCurrentQuest_ && CurrentIndex() < mainQuests.size(); }
 };

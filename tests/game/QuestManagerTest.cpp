@@ -121,6 +121,24 @@ TEST(QuestManagerMain, OnlyTheLaterOfTwoQuestsWithOneNameTakesEveryQuestProgress
     EXPECT_EQ(q.mainQuests[0].objectives[0].resourceGoals[0].currentAmount, 4);
 }
 
+// mainQuests is a designer list: when it grows after set-up, its quests move to new storage and
+// the progress must follow them there.
+TEST(QuestManagerMain, ProgressReachesTheQuestsAfterTheListGrows) {
+    QuestRig rig;
+    rig.BuildAll({MakeQuest("Wood", {Goals({Gather(R::Wood, 100)})}),
+                  MakeQuest("Stone", {Goals({Gather(R::Stone, 10)})})});
+    QuestManager& q = *rig.quests;
+    q.mainQuests.reserve(q.mainQuests.capacity() + 16);
+    q.mainQuests.push_back(MakeQuest("Later", {Goals({Gather(R::Wood, 5)})}));
+    q.AddResource(R::Wood, 60);
+    q.AddSpecialResource(R::Stone, 4);
+    EXPECT_EQ(q.currentQuest(), &q.mainQuests[0]);
+    EXPECT_EQ(q.mainQuests[0].objectives[0].resourceGoals[0].currentAmount, 60);
+    EXPECT_EQ(q.mainQuests[1].objectives[0].resourceGoals[0].currentAmount, 4);
+    EXPECT_EQ(q.mainQuests[2].objectives[0].resourceGoals[0].currentAmount, 0) << "not stored by name at set-up";
+    EXPECT_EQ(rig.EntryText(0), "60/100");
+}
+
 TEST(QuestManagerMain, AnEmptyListNeverHasACurrentQuestAndPaysNothing) {
     QuestRig rig;
     rig.BuildAll({});
