@@ -1,5 +1,7 @@
 // The one place that knows every platform subsystem: each adds its install and registration
 // call here.
+#include <mutex>
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/scene/Scene.h"
@@ -74,32 +76,32 @@ void InstallPlatformSystems(Scene& scene) {
 }
 
 void RegisterPlatformComponents() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& registry = ComponentRegistry::Instance();
-    (void)registry;
-    registry.Register<UiRect>();
-    registry.Register<Image>();
-    registry.Register<TextLabel>();
-    registry.Register<Button>();
-    registry.Register<Slider>();
-    registry.Register<OpacityGroup>();
-    registry.Register<Canvas>();
-    registry.Register<Camera>();
-    registry.Register<OnScreenJoystick>();
-    registry.Register<LineRenderer>();
-    registry.Register<LayoutGroup>();
-    registry.Register<Animator>();
-    registry.Register<BoxCollider>();
-    registry.Register<SphereCollider>();
-    registry.Register<CapsuleCollider>();
-    registry.Register<MeshCollider>();
-    registry.Register<Rigidbody>();
-    registry.Register<NavMeshSurface>();
-    registry.Register<NavMeshAgent>();
-    registry.Register<NavMeshObstacle>();
-    registry.Register<MeshRenderer>();
+    // Every scene calls this, and scenes may be built on several threads at once.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto& registry = ComponentRegistry::Instance();
+        registry.Register<UiRect>();
+        registry.Register<Image>();
+        registry.Register<TextLabel>();
+        registry.Register<Button>();
+        registry.Register<Slider>();
+        registry.Register<OpacityGroup>();
+        registry.Register<Canvas>();
+        registry.Register<Camera>();
+        registry.Register<OnScreenJoystick>();
+        registry.Register<LineRenderer>();
+        registry.Register<LayoutGroup>();
+        registry.Register<Animator>();
+        registry.Register<BoxCollider>();
+        registry.Register<SphereCollider>();
+        registry.Register<CapsuleCollider>();
+        registry.Register<MeshCollider>();
+        registry.Register<Rigidbody>();
+        registry.Register<NavMeshSurface>();
+        registry.Register<NavMeshAgent>();
+        registry.Register<NavMeshObstacle>();
+        registry.Register<MeshRenderer>();
+    });
 }
 
 }  // namespace isles
