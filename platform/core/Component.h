@@ -79,6 +79,7 @@ public:
         bool awoken = false;
         bool started = false;
         bool enabledNotified = false;  // OnEnable delivered and not yet undone
+        bool tornDown = false;         // OnDestroy delivered (a batch may name it twice)
         uint64_t sequence = 0;         // creation order
     };
     LifeState& Life() { return life_; }

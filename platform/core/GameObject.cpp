@@ -43,6 +43,10 @@ std::unique_ptr<Component> GameObject::DetachComponent(Component& c) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    UpdateActiveInHierarchy();
+}
+
+void GameObject::UpdateActiveInHierarchy() {
     std::vector<GameObject*> changed;
     RefreshActive(changed);
     if (isTemplate_) return;

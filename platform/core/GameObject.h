@@ -87,7 +87,10 @@ public:
     void RefreshActive(std::vector<GameObject*>& changed);
 
 private:
+    friend class Transform;
     Component& Attach(std::unique_ptr<Component> c);
+    // Recomputes this subtree's activation and tells the scene what changed.
+    void UpdateActiveInHierarchy();
 
     SceneContext* scene_;
     Transform* transform_ = nullptr;

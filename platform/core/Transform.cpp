@@ -76,6 +76,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetLocalScale(parent_ ? SafeDiv(ws, parent_->lossyScale()) : ws);
     }
     Touch();
+    gameObject().UpdateActiveInHierarchy();  // a new parent may hide or show the subtree
 }
 
 Transform* Transform::GetChild(int index) const {

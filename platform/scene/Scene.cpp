@@ -147,7 +147,8 @@ void Scene::Disable(Component& c) {
 }
 
 void Scene::OnActiveChanged(GameObject& go) {
-    if (batch_ || go.IsTemplate()) return;
+    // A dying object detached from an inactive parent turns active for a moment: it must not wake.
+    if (batch_ || go.IsTemplate() || go.IsDestroying()) return;
     // Copy: Awake may add components to the object.
     std::vector<Component*> comps;
     for (auto& c : go.Components()) comps.push_back(c.get());
@@ -317,6 +318,10 @@ void Scene::ForgetComponent(Component* c) {
 }
 
 void Scene::DestroyComponentNow(Component& c) {
+    // A component destroyed on its own and then with its object (or a child and then its
+    // parent) appears twice in one batch; it says goodbye once.
+    if (c.Life().tornDown) return;
+    c.Life().tornDown = true;
     Disable(c);
     if (c.Life().awoken) c.OnDestroy();
     routines_->StopAll(c);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestComponents.h"
 #include "platform/scene/Scene.h"
 
@@ -154,4 +156,83 @@ TEST_F(Lifecycle, ChildLookupsSkipHiddenUnlessAsked) {
     EXPECT_EQ(b.GetComponentInParent<Passive>(), &p);
     EXPECT_EQ(root.transform().Find("a"), &a.transform());
     EXPECT_EQ(root.transform().Find("b"), nullptr) << "Find looks at direct children only";
+}
+
+// One frame may name a component twice: on its own and through its object, or a child on its
+// own and through its parent. Each destroyed component says goodbye exactly once.
+TEST_F(Lifecycle, OnDestroyRunsOncePerComponentHoweverTheFrameNamesIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> order;  // destroyed in this order within one frame
+    };
+    const std::vector<Case> cases = {
+        {"component, then its object", {"c.comp", "c"}},
+        {"object, then its component", {"c", "c.comp"}},
+        {"child, then its parent", {"c", "p"}},
+        {"child's component, then the parent", {"c.comp", "p"}},
+        {"grandchild, child, then the parent", {"g", "c", "p"}},
+    };
+    for (const Case& k : cases) {
+        Scene s{1};
+        GameObject& p = s.CreateObject("p");
+        GameObject& c = s.CreateObject("c", &p.transform());
+        GameObject& g = s.CreateObject("g", &c.transform());
+        Add(p, "p");
+        Recorder& cr = Add(c, "c");
+        Add(g, "g");
+        s.Tick(0.1f);
+        Journal().clear();
+        for (const std::string& n : k.order) {
+            if (n == "c.comp") s.Destroy(cr);
+            else s.Destroy(n == "p" ? p : n == "c" ? c : g);
+        }
+        bool parentGoes = std::count(k.order.begin(), k.order.end(), "p") > 0;
+        s.Tick(0.1f);
+        for (std::string label : {"p", "c", "g"}) {
+            auto count = std::count(Journal().begin(), Journal().end(), label + ".Destroy");
+            EXPECT_EQ(count, label == "p" && !parentGoes ? 0 : 1) << k.what << ": " << label;
+        }
+    }
+}
+
+// Moving an object under another parent can hide or show it: its components stop or resume
+// their frames and a scene search follows, as with SetActive.
+TEST_F(Lifecycle, ReparentingUnderAnInactiveParentHidesAndBackShows) {
+    GameObject& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    GameObject& go = scene.CreateObject("a");
+    Recorder& r = Add(go, "a");
+    scene.Tick(0.1f);
+    ASSERT_EQ(r.updates, 1);
+
+    go.transform().SetParent(&hidden.transform());
+    EXPECT_FALSE(go.activeInHierarchy());
+    EXPECT_EQ(FindObjectOfType<Recorder>(scene), nullptr);
+    EXPECT_EQ(Journal().back(), "a.Disable");
+    scene.Tick(0.1f);
+    EXPECT_EQ(r.updates, 1) << "no frames under an inactive parent";
+
+    go.transform().SetParent(nullptr);
+    EXPECT_TRUE(go.activeInHierarchy());
+    EXPECT_EQ(FindObjectOfType<Recorder>(scene), &r);
+    EXPECT_EQ(Journal().back(), "a.Enable");
+    scene.Tick(0.1f);
+    EXPECT_EQ(r.updates, 2);
+}
+
+// An object that was never active wakes when a move brings it into the live hierarchy.
+TEST_F(Lifecycle, ObjectBornUnderAnInactiveParentWakesWhenMovedOut) {
+    GameObject& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    GameObject& go = scene.CreateObject("a", &hidden.transform());
+    GameObject& kid = scene.CreateObject("k", &go.transform());
+    Add(go, "a");
+    Add(kid, "k");
+    scene.Tick(0.1f);
+    EXPECT_TRUE(Journal().empty());
+    go.transform().SetParent(nullptr);
+    EXPECT_TRUE(kid.activeInHierarchy());
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.Enable", "k.Awake", "k.Enable", "a.Start",
+                                                   "k.Start", "a.Update", "k.Update", "a.Late", "k.Late"}));
 }
