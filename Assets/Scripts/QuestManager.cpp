@@ -191,7 +191,7 @@ void QuestManager::RestoreProgress(int mainQuestIndex, std::vector<std::shared_p
     GenerateInitialQuests();
 
     currentMainQuestIndex_ = mainQuestIndex;
-    currentQuest_ = nullptr;
+    hasCurrentQuest_ = false;
     completed_ = false;
     if (currentMainQuestIndex_ < static_cast<int>(mainQuests.size())) {
         SetCurrentQuest();
