@@ -16,13 +16,13 @@
 #include "ResourcePriceManager.h"
 #include "ResourceSystem.h"
 #include "SaveState.h"
-#include "SceneLoader.h"
 #include "UnlockManager.h"
 #include "UpgradeManager.h"
 #include "platform/core/SaveSlot.h"
 #include "platform/scene/FileSaveSlot.h"
 #include "platform/scene/JsonArchive.h"
 #include "platform/scene/SceneHost.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/util/Log.h"
 
 using namespace isles;
@@ -271,11 +271,17 @@ TEST_F(SavedGameTest, AKillDuringTheWriteKeepsTheOldSave) {
     EXPECT_EQ(b.One<DiamondManager>().Diamonds(), 3.0f);
 }
 
-TEST_F(SavedGameTest, GoingHomeDeletesTheSaveAndNothingWritesItBack) {
+TEST_F(SavedGameTest, StartingOverAtHomeDeletesTheSaveAndNothingWritesItBack) {
     World w(file);
     w.One<DiamondManager>().AdjustDiamonds(5);
     ASSERT_TRUE(w.save().SaveNow());
-    w.One<SceneLoader>().LoadLevel();
+    auto* ui = w.scene().Service<UiSystem>();
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_Home"));
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_No"));
+    w.Frames(2);
+    EXPECT_TRUE(fs::exists(file)) << "a question alone keeps the game";
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_Home"));
+    ASSERT_TRUE(ui->ClickButtonNamed("Button_Yes"));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(w.save().SaveNow()) << "a pause or exit during the transition";
     w.Frames(30 * 60 + 1);  // past an autosave
