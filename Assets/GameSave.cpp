@@ -5,6 +5,7 @@
 #include "platform/core/SaveSlot.h"
 #include "platform/core/SceneContext.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/util/Log.h"
@@ -48,18 +49,19 @@ void GameSave::Resume() {
     ShowNotice();
 }
 
-// A line across the top of the screen for a few seconds.
+// Two lines on a dark band above the player, clear of the HUD, for a few seconds. The band
+// takes no hits, so the game can be played while it shows.
 void GameSave::ShowNotice() {
     isles::GameObject& root = scene().CreateObject("SaveNotice");
-    auto& canvas = root.AddComponent<isles::Canvas>();
-    canvas.sortOrder = 1000;
-    isles::GameObject& line = scene().CreateObject("Text", &root.transform());
-    auto& rect = line.AddComponent<isles::UiRect>();
-    rect.anchorMin = {0.05f, 0.86f};
-    rect.anchorMax = {0.95f, 0.92f};
+    root.AddComponent<isles::Canvas>().sortOrder = 1000;
+    isles::GameObject& band = scene().CreateObject("Band", &root.transform());
+    auto& rect = band.AddComponent<isles::UiRect>();
+    rect.anchorMin = {0.08f, 0.58f};
+    rect.anchorMax = {0.92f, 0.66f};
     rect.size = {0, 0};
-    auto& text = line.AddComponent<isles::TextLabel>();
-    text.text = kUnreadableMessage;
+    band.AddComponent<isles::Image>().color = {0, 0, 0, 0.7f};
+    auto& text = band.AddComponent<isles::TextLabel>();
+    text.text = "Your saved game could not be read;\nstarting a new game";
     text.fontSize = 40;
     scene().Destroy(root, kNoticeSeconds);
 }
