@@ -5,11 +5,13 @@
 #include <set>
 
 #include "DiamondManager.h"
+#include "MainQuestUI.h"
 #include "MoneyScript.h"
 #include "Player.h"
 #include "QuestManager.h"
 #include "ResourcePriceManager.h"
 #include "ResourceSystem.h"
+#include "RewardManager.h"
 #include "UnlockManager.h"
 #include "UpgradeManager.h"
 #include "platform/core/SceneContext.h"
@@ -83,20 +85,22 @@ void CheckQuests(const QuestManager* quests, const QuestSaveData& save, std::vec
     }
 }
 
+// Copies one value per goal, as far as both lists go (CheckSave has made them equal).
+template <class Goal, class Value>
+void CopyGoals(std::vector<Goal>& mine, const std::vector<Goal>& from, Value Goal::*value) {
+    for (size_t k = 0; k < mine.size() && k < from.size(); ++k) mine[k].*value = from[k].*value;
+}
+
 // Only the progress is taken from the save; targets and texts stay the designers'.
 void ApplyGoals(std::vector<Quest>& world, const std::vector<Quest>& saved) {
     for (size_t i = 0; i < saved.size() && i < world.size(); ++i)
-        for (size_t j = 0; j < saved[i].objectives.size(); ++j) {
+        for (size_t j = 0; j < saved[i].objectives.size() && j < world[i].objectives.size(); ++j) {
             Objective& mine = world[i].objectives[j];
             const Objective& from = saved[i].objectives[j];
-            for (size_t k = 0; k < from.resourceGoals.size(); ++k)
-                mine.resourceGoals[k].currentAmount = from.resourceGoals[k].currentAmount;
-            for (size_t k = 0; k < from.enemyGoals.size(); ++k)
-                mine.enemyGoals[k].currentAmount = from.enemyGoals[k].currentAmount;
-            for (size_t k = 0; k < from.unlockGoals.size(); ++k)
-                mine.unlockGoals[k].isUnlocked = from.unlockGoals[k].isUnlocked;
-            for (size_t k = 0; k < from.upgradeGoals.size(); ++k)
-                mine.upgradeGoals[k].currentLevel = from.upgradeGoals[k].currentLevel;
+            CopyGoals(mine.resourceGoals, from.resourceGoals, &ResourceGoal::currentAmount);
+            CopyGoals(mine.enemyGoals, from.enemyGoals, &EnemyGoal::currentAmount);
+            CopyGoals(mine.unlockGoals, from.unlockGoals, &UnlockGoal::isUnlocked);
+            CopyGoals(mine.upgradeGoals, from.upgradeGoals, &UpgradeGoal::currentLevel);
         }
 }
 
@@ -104,6 +108,14 @@ template <class T>
 void CheckPresent(const std::optional<T>& part, const void* component, const std::string& path, const char* what,
                   std::vector<std::string>& errors) {
     if (part && !component) errors.push_back(path + ": this world has no " + what);
+}
+
+// The main quest panel is never removed, so every diamond it has in the air will land. Side quest
+// panels are removed while theirs fly, and their quests stay claimable until then, so theirs
+// are not counted.
+float MainPayoutInFlight(SceneContext& scene) {
+    auto* panel = FindObjectOfType<MainQuestUI>(scene);
+    return panel && panel->rewardManager ? panel->rewardManager->DiamondsInFlight() : 0.0f;
 }
 
 }  // namespace
@@ -116,7 +128,7 @@ GameSaveData GatherSave(SceneContext& scene, const std::string& world) {
     GameSaveData save;
     save.world = world;
     if (auto* inventory = FindObjectOfType<ResourceSystem>(scene)) save.inventory = inventory->Amounts();
-    if (auto* diamonds = FindObjectOfType<DiamondManager>(scene)) save.diamonds = diamonds->Diamonds();
+    if (auto* diamonds = FindObjectOfType<DiamondManager>(scene)) save.diamonds = diamonds->Diamonds() + MainPayoutInFlight(scene);
     if (auto* money = FindObjectOfType<MoneyScript>(scene)) save.money = money->money;
     for (auto& [key, point] : PointsByKey(scene))
         save.unlockPoints.push_back({key, point->itemUnlocked, point->priceSet,
@@ -127,7 +139,10 @@ GameSaveData GatherSave(SceneContext& scene, const std::string& world) {
     if (auto* player = FindObjectOfType<Player>(scene))
         save.player = SavedPlayer{player->playerData, player->health, player->transform().position()};
     if (auto* quests = FindObjectOfType<QuestManager>(scene)) {
-        save.quests = QuestSaveData(quests->mainQuests, quests->currentMainQuestIndex());
+        // A paid main quest waits 1.5 s for the next one; the save is taken as after that wait,
+        // with the payout counted in full above, so a resume neither pays it again nor loses it.
+        const bool paid = quests->completed() && quests->currentQuest();
+        save.quests = QuestSaveData(quests->mainQuests, quests->currentMainQuestIndex() + (paid ? 1 : 0));
         SavedSideQuests side;
         for (auto& quest : quests->activeQuests()) side.activeQuests.push_back(*quest);
         side.difficultyLevel = quests->difficultyLevel();

@@ -73,6 +73,12 @@ void RewardManager::CountInGameDimonds() {
     pileOfDiamonds->SetActive(true);
     isles::Transform& pile = pileOfDiamonds->transform();
     for (int i = 0; i < pile.childCount(); ++i) AnimateDiamond(*pile.GetChild(i), kStagger * static_cast<float>(i));
+    landingsDue_ += pile.childCount();
+}
+
+float RewardManager::DiamondsInFlight() const {
+    int share = diamondsAmount > 0 ? diamondsAmount : static_cast<int>(initialPos.size());
+    return share > 0 ? reward * static_cast<float>(landingsDue_) / static_cast<float>(share) : 0.0f;
 }
 
 void RewardManager::AnimateDiamond(isles::Transform& diamond, float d) {
@@ -100,6 +106,7 @@ void RewardManager::AnimateDiamond(isles::Transform& diamond, float d) {
 void RewardManager::AddInGameDimonds() {
     // Each landing pays its share; a pile whose count was set wrong pays by its real size.
     int share = diamondsAmount > 0 ? diamondsAmount : static_cast<int>(initialPos.size());
+    if (landingsDue_ > 0) --landingsDue_;
     if (diamondManager && share > 0) diamondManager->AdjustDiamonds(reward / static_cast<float>(share));
     ResetDimonds();
 }

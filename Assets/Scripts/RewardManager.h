@@ -26,6 +26,8 @@ public:
     void CountInGameDimonds();
     void ResetDimonds();
     void AddInGameDimonds();
+    // Diamonds of payouts still flying, which the landings will add to the balance.
+    float DiamondsInFlight() const;
 
 private:
     isles::Ref<isles::Transform> diamondIcon;
@@ -34,6 +36,7 @@ private:
     isles::Ref<GameUI> ui;
     isles::Ref<DiamondManager> diamondManager;
     bool setUp_ = false;
+    int landingsDue_ = 0;
 
     // Done before the first frame, or by the first payout if that comes earlier (a main quest
     // already complete when the quest controller starts).

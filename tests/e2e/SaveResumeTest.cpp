@@ -30,10 +30,10 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the game scene headless; the user's folders point into the test's folder.
-    int Run(const std::string& args) const {
+    int Run(const std::string& args, const std::string& scene = "1") const {
         std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() + "' HOME='" +
-                          (dir / "home").string() + "' '" ISLES_BINARY_DIR "/isles' --scene 1 --headless --seed 5 " +
-                          args + " --log-level warning > run.log 2>&1";
+                          (dir / "home").string() + "' '" ISLES_BINARY_DIR "/isles' --scene " + scene +
+                          " --headless --seed 5 " + args + " --log-level warning > run.log 2>&1";
         return std::system(cmd.c_str());
     }
     static json Load(const fs::path& p) {
@@ -120,6 +120,15 @@ TEST_F(SaveResumeTest, AResumedBotRunStartsWhereTheSavedOneStoppedAndGoesOn) {
     EXPECT_GE(later["quests"]["currentQuestIndex"], first["quests"]["currentQuestIndex"]);
     EXPECT_GT(Opened(later).size() + later["quests"]["currentQuestIndex"].get<size_t>(),
               Opened(first).size() + first["quests"]["currentQuestIndex"].get<size_t>());
+}
+
+// The title holds no world and keeps nothing; the game it loads in the background gets the save.
+TEST_F(SaveResumeTest, FromTheTitleTheSaveIsTheGameWorlds) {
+    const std::string save = (dir / "game.json").string();
+    ASSERT_EQ(Run("--autoplay --seconds 40 --save '" + save + "'", "0"), 0);
+    const json first = Load(save);
+    EXPECT_EQ(first["world"], "Game");
+    EXPECT_GT(first["inventory"][0]["value"].get<int>() + first["diamonds"].get<float>(), 0) << "it was played";
 }
 
 TEST_F(SaveResumeTest, AHeadlessRunWithoutSaveKeepsNothing) {

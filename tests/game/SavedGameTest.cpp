@@ -159,7 +159,7 @@ TEST_F(SavedGameTest, ASaveLoadedIntoAFreshSceneRestoresEveryPart) {
 
     // And the game works from them, not just the records.
     EXPECT_EQ(b.One<ResourceSystem>().GetResourceAmount(ResourceType::Copper), 7);
-    EXPECT_FLOAT_EQ(b.One<DiamondManager>().DisplayedDiamonds(), 12.5f);
+    EXPECT_FLOAT_EQ(b.One<DiamondManager>().DisplayedDiamonds(), 12.5f + 2) << "with the first quest's payout";
     EXPECT_FLOAT_EQ(b.One<MoneyScript>().displayedMoney(), 99.25f);
     EXPECT_TRUE(b.Point("bridgeNorthPoint").IsRevealed()) << "an open point shows its structure";
     EXPECT_EQ(b.Point("forestIslandPoint").resourcePrices->front().paid, rowsPaid);
@@ -252,6 +252,28 @@ TEST_F(SavedGameTest, ASaveThatDoesNotFitIsKeptAsideAndAFreshGameStarts) {
         EXPECT_TRUE(w.save().SaveNow()) << "the new game is saved under the good name";
         EXPECT_TRUE(fs::exists(file));
         fs::remove(file);
+    }
+}
+
+// The first main quest pays 2 diamonds as ten landings from 1.0 s after it is met, and the next
+// quest comes 1.5 s after; a save taken anywhere in there pays the quest once, in full.
+TEST_F(SavedGameTest, ASaveTakenDuringAMainQuestPayoutPaysItOnceAndGoesOnToTheNextQuest) {
+    for (int frames : {30, 72, 100, 200}) {  // none landed, some landed before the advance, after it, all
+        SCOPED_TRACE(frames);
+        fs::remove(file);
+        {
+            World a(file);
+            a.One<QuestManager>().AddResource(ResourceType::Wood, 20);
+            a.Frames(frames);
+            ASSERT_TRUE(a.save().SaveNow());
+        }
+        World b(file);
+        ASSERT_TRUE(b.save().Resumed());
+        EXPECT_EQ(b.One<QuestManager>().currentMainQuestIndex(), 1);
+        EXPECT_NEAR(b.One<DiamondManager>().Diamonds(), 2.0f, 1e-5f);
+        b.Frames(240);
+        EXPECT_NEAR(b.One<DiamondManager>().Diamonds(), 2.0f, 1e-5f) << "not paid again";
+        EXPECT_EQ(b.One<QuestManager>().currentMainQuestIndex(), 1);
     }
 }
 
