@@ -9,6 +9,7 @@
 #include "MoneyScript.h"
 #include "Player.h"
 #include "QuestManager.h"
+#include "QuestUI.h"
 #include "ResourcePriceManager.h"
 #include "ResourceSystem.h"
 #include "RewardManager.h"
@@ -118,6 +119,19 @@ float MainPayoutInFlight(SceneContext& scene) {
     return panel && panel->rewardManager ? panel->rewardManager->DiamondsInFlight() : 0.0f;
 }
 
+// A side quest claimed less than 1.4 s ago is still active: the save takes it as not yet claimed,
+// without what its payout has paid so far, so claiming it again after a resume pays it once.
+float PendingClaimsPaid(SceneContext& scene, const QuestManager& quests) {
+    auto* menu = FindObjectOfType<QuestUI>(scene, true);
+    if (!menu) return 0;
+    float paid = 0;
+    for (auto& quest : quests.activeQuests())
+        if (menu->ClaimPending(quest->id))
+            if (isles::GameObject* panel = menu->PanelOf(quest->id))
+                if (auto* pay = panel->GetComponent<RewardManager>()) paid += pay->DiamondsPaid();
+    return paid;
+}
+
 }  // namespace
 
 std::string WorldName(const std::string& sceneFile) { return std::filesystem::path(sceneFile).stem().string(); }
@@ -128,7 +142,10 @@ GameSaveData GatherSave(SceneContext& scene, const std::string& world) {
     GameSaveData save;
     save.world = world;
     if (auto* inventory = FindObjectOfType<ResourceSystem>(scene)) save.inventory = inventory->Amounts();
-    if (auto* diamonds = FindObjectOfType<DiamondManager>(scene)) save.diamonds = diamonds->Diamonds() + MainPayoutInFlight(scene);
+    if (auto* diamonds = FindObjectOfType<DiamondManager>(scene)) {
+        auto* quests = FindObjectOfType<QuestManager>(scene);
+        save.diamonds = diamonds->Diamonds() + MainPayoutInFlight(scene) - (quests ? PendingClaimsPaid(scene, *quests) : 0);
+    }
     if (auto* money = FindObjectOfType<MoneyScript>(scene)) save.money = money->money;
     for (auto& [key, point] : PointsByKey(scene))
         save.unlockPoints.push_back({key, point->itemUnlocked, point->priceSet,

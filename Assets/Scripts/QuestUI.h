@@ -43,6 +43,8 @@ public:
     void RemoveQuest(std::shared_ptr<SideQuest> quest);
 
     isles::GameObject* PanelOf(const std::string& id) const;
+    // The quest's claim was pressed and its completion is still to come.
+    bool ClaimPending(const std::string& id) const { return claimed_.contains(id); }
 
 private:
     std::map<std::string, isles::Ref<isles::GameObject>> questPanels;

@@ -107,7 +107,10 @@ void RewardManager::AddInGameDimonds() {
     // Each landing pays its share; a pile whose count was set wrong pays by its real size.
     int share = diamondsAmount > 0 ? diamondsAmount : static_cast<int>(initialPos.size());
     if (landingsDue_ > 0) --landingsDue_;
-    if (diamondManager && share > 0) diamondManager->AdjustDiamonds(reward / static_cast<float>(share));
+    if (diamondManager && share > 0) {
+        diamondManager->AdjustDiamonds(reward / static_cast<float>(share));
+        paid_ += reward / static_cast<float>(share);
+    }
     ResetDimonds();
 }
 

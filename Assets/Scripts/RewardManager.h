@@ -26,8 +26,10 @@ public:
     void CountInGameDimonds();
     void ResetDimonds();
     void AddInGameDimonds();
-    // Diamonds of payouts still flying, which the landings will add to the balance.
+    // Diamonds of payouts still flying, which the landings will add to the balance, and the
+    // diamonds the landings have added so far.
     float DiamondsInFlight() const;
+    float DiamondsPaid() const { return paid_; }
 
 private:
     isles::Ref<isles::Transform> diamondIcon;
@@ -37,6 +39,7 @@ private:
     isles::Ref<DiamondManager> diamondManager;
     bool setUp_ = false;
     int landingsDue_ = 0;
+    float paid_ = 0;
 
     // Done before the first frame, or by the first payout if that comes earlier (a main quest
     // already complete when the quest controller starts).

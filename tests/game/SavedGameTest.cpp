@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ChildPart.h"
 #include "DiamondManager.h"
 #include "GameSave.h"
 #include "MoneyScript.h"
@@ -22,6 +23,7 @@
 #include "platform/scene/FileSaveSlot.h"
 #include "platform/scene/JsonArchive.h"
 #include "platform/scene/SceneHost.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/util/Log.h"
 
@@ -275,6 +277,40 @@ TEST_F(SavedGameTest, ASaveTakenDuringAMainQuestPayoutPaysItOnceAndGoesOnToTheNe
         EXPECT_NEAR(b.One<DiamondManager>().Diamonds(), 2.0f, 1e-5f) << "not paid again";
         EXPECT_EQ(b.One<QuestManager>().currentMainQuestIndex(), 1);
     }
+}
+
+// A claim completes its quest 1.4 s after the press while its diamonds land from 1.0 s on; a save
+// in between keeps the quest claimable and the balance from before the press.
+TEST_F(SavedGameTest, ASaveTakenDuringASideQuestClaimLetsItBeClaimedOnceAfterTheResume) {
+    auto claimFirst = [](World& w) {
+        auto& quests = w.One<QuestManager>();
+        std::shared_ptr<SideQuest> quest = quests.activeQuests().front();
+        quest->currentProgress = quest->targetAmount;
+        w.One<QuestUI>().UpdateQuestUI(quest);  // the claim button comes alive
+        w.One<QuestUI>().OpenQuestMenu();
+        GameObject* panel = w.One<QuestUI>().PanelOf(quest->id);
+        Button* claim = panel ? ChildPart<Button>(*panel, "Button_Claim") : nullptr;
+        EXPECT_TRUE(claim && claim->Click());
+        return quest->id;
+    };
+    float once = 0;
+    std::string id;
+    {
+        World a(file);
+        id = claimFirst(a);
+        a.Frames(72);  // 1.2 s: three diamonds have landed
+        EXPECT_GT(a.One<DiamondManager>().Diamonds(), 0.0f);
+        ASSERT_TRUE(a.save().SaveNow());
+        a.Frames(180);
+        once = a.One<DiamondManager>().Diamonds();
+    }
+    World b(file);
+    ASSERT_TRUE(b.save().Resumed());
+    EXPECT_EQ(b.One<DiamondManager>().Diamonds(), 0.0f);
+    ASSERT_EQ(b.One<QuestManager>().activeQuests().front()->id, id) << "still there to be claimed";
+    claimFirst(b);
+    b.Frames(252);
+    EXPECT_FLOAT_EQ(b.One<DiamondManager>().Diamonds(), once);
 }
 
 TEST_F(SavedGameTest, AKillDuringTheWriteKeepsTheOldSave) {
