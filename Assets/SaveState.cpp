@@ -235,6 +235,8 @@ void ApplySave(SceneContext& scene, const GameSaveData& save) {
             pricer->baseCost = save.pricer->baseCost;
             auto& queue = ResourcePriceManager::NewResourcesQueue();
             queue.assign(save.pricer->newResourcesQueue.begin(), save.pricer->newResourcesQueue.end());
+            // A point offered on the first frame may be priced before the pricer's own step.
+            if (!pricer->availableResources.empty()) pricer->SetAvailableResourcesNo();
         }
     if (save.inventory)
         if (auto* inventory = FindObjectOfType<ResourceSystem>(scene)) inventory->RestoreAmounts(*save.inventory);
