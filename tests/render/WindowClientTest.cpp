@@ -197,10 +197,13 @@ TEST_F(WindowClientTest, PauseStopsTheGameAndTheResumingClickIsNotAClick) {
     EXPECT_GT(scene().GetTime().time, before);
 }
 
+// The client is told once per pause (the game saves there), not again while it stays paused.
 TEST_F(WindowClientTest, LosingTheFocusOrMinimisingPauses) {
     for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
         WindowClient::Options options;
         options.pauseWhenUnfocused = true;
+        int told = 0;
+        options.onPause = [&told](Scene&) { ++told; };
         client = std::make_unique<WindowClient>(window, host, nullptr, options);
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -208,6 +211,9 @@ TEST_F(WindowClientTest, LosingTheFocusOrMinimisingPauses) {
         SDL_PushEvent(&e);
         Frame();
         EXPECT_TRUE(client->Paused()) << int(event);
+        SDL_PushEvent(&e);
+        Frame();
+        EXPECT_EQ(told, 1) << int(event);
     }
 }
 
