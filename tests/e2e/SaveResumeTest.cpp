@@ -2,6 +2,7 @@
 // the resume holds what the first run saved, the resumed bot goes on from there, and a run without
 // --save keeps nothing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,9 +21,11 @@ namespace {
 class SaveResumeTest : public testing::Test {
 protected:
     void SetUp() override {
-        // ctest runs the tests side by side, each in a folder of its own.
+        // ctest runs the tests side by side, and other checkouts may run them at the same time:
+        // each run gets a folder of its own.
         dir = fs::path(testing::TempDir()) /
-              ("save-resume-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("save-resume-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::create_directories(dir / "home");

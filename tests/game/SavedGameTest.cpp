@@ -2,6 +2,7 @@
 // that does not fit is kept aside and the game starts fresh with one message; a kill during the
 // write keeps the old save; going home deletes it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,7 +89,8 @@ protected:
     void SetUp() override {
         Log::SetEcho(false);
         dir = fs::path(testing::TempDir()) /
-              ("saved-game-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("saved-game-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "save.json";

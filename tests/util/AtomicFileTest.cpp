@@ -1,6 +1,7 @@
 // Files that survive a kill: the target is the old file or the new one, never half of one, and
 // an unreadable file is moved aside rather than lost.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +25,8 @@ class AtomicFileTest : public testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(testing::TempDir()) /
-              ("atomic-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("atomic-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
         fs::remove_all(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
