@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "AddResource.h"
 #include "BarQTE.h"
 #include "DestructibleObject.h"
 #include "Enemy.h"
+#include "EnemySpawner.h"
 #include "ExchangeForge.h"
 #include "GameUI.h"
 #include "Player.h"
@@ -140,6 +143,14 @@ void AutoPlay::ClaimSideQuests(Scene& scene, double now) {
 
 void AutoPlay::SetGoal(Task task, GameObject* target, Vec3 where, float arrive, double now) {
     if (goal_.task != task || goal_.target.Get() != target) {
+        static const bool trace = std::getenv("ISLES_BOT_TRACE") != nullptr;
+        if (trace)
+            std::fprintf(stderr, "bot %.1f task %d %s at %.0f,%.0f wants %zu\n", now, static_cast<int>(task),
+                         target ? target->name.c_str() : "-", where.x, where.z, needs_.Wanted().size());
+        if (trace && needs_.Next())
+            for (auto& [type, n] : needs_.Next()->lacking)
+                std::fprintf(stderr, "    lacks %s %d (kind %d)\n", EnumName(type).data(), n,
+                             static_cast<int>(needs_.Next()->kind));
         route_.Reset();
         goal_.since = now;
     }
@@ -194,6 +205,34 @@ std::vector<ResourceType> AutoPlay::Gatherable(Scene& scene, Player& player) con
             std::find(out.begin(), out.end(), grant->type) == out.end())
             out.push_back(grant->type);
     }
+    // What the enemies the sword can beat pay, the dungeons' keys among it, counts as well; a
+    // spawn point whose enemy fell pays again once it refills.
+    for (EnemySpawner* spawn : FindObjectsOfType<EnemySpawner>(scene))
+        if (spawn->requiredLevel <= player.playerData.swordLevel &&
+            std::find(out.begin(), out.end(), spawn->rewardType) == out.end())
+            out.push_back(spawn->rewardType);
+    return out;
+}
+
+std::vector<UpgradeType> AutoPlay::WantedUpgrades(Scene& scene, Player& player) const {
+    // A tool is raised while something on open land needs more of it than it has; the player (and
+    // any tool beyond that) when the current main quest asks for the level.
+    const PlayerData& d = player.playerData;
+    int axe = 0, pickaxe = 0, sword = 0;
+    for (DestructibleObject* node : FindObjectsOfType<DestructibleObject>(scene))
+        (node->type == DestructibleType::Tree ? axe : pickaxe) =
+            std::max(node->type == DestructibleType::Tree ? axe : pickaxe, node->requiredLevel);
+    for (EnemySpawner* spawn : FindObjectsOfType<EnemySpawner>(scene)) sword = std::max(sword, spawn->requiredLevel);
+    std::vector<UpgradeType> out;
+    if (axe > d.axeLevel) out.push_back(UpgradeType::Axe);
+    if (pickaxe > d.pickaxeLevel) out.push_back(UpgradeType::Pickaxe);
+    if (sword > d.swordLevel) out.push_back(UpgradeType::Sword);
+    QuestManager* quests = QuestManager::Instance.Get();
+    if (const Quest* quest = quests ? quests->currentQuest() : nullptr)
+        for (const Objective& o : quest->objectives)
+            for (const UpgradeGoal& g : o.upgradeGoals)
+                if (g.currentLevel < g.targetLevel && std::find(out.begin(), out.end(), g.upgradeType) == out.end())
+                    out.push_back(g.upgradeType);
     return out;
 }
 
@@ -212,7 +251,7 @@ void AutoPlay::Decide(Scene& scene, Player& player, double now) {
         return;
     ResourceSystem* inventory = FindObjectOfType<ResourceSystem>(scene);
     if (inventory) {
-        needs_.Read(scene, *inventory, Gatherable(scene, player));
+        needs_.Read(scene, *inventory, Gatherable(scene, player), WantedUpgrades(scene, player));
         if (PickShopping(scene, player, *inventory, now)) return;
     }
     if (PickTarget(scene, player, now)) return;
@@ -268,15 +307,19 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now) {
         const AddResource* grant = TokenGrant(*node);
         if (!grant || !Living(*node) || node->requiredLevel > ToolLevel(player, node->type)) continue;
         bool useful = wanted.empty() || std::find(wanted.begin(), wanted.end(), grant->type) != wanted.end();
-        // Something the next wish needs is worth a walk three times as long.
-        consider(node->gameObject(), Flat(at, node->transform().position()) * (useful ? 1.0f : 3.0f), Task::Gather);
+        // Something the next wish needs is worth any walk: gathering what nothing asks for only
+        // fills the wait while the useful nodes grow back.
+        consider(node->gameObject(), Flat(at, node->transform().position()) + (useful ? 0.0f : kUselessPenalty),
+                 Task::Gather);
     }
     for (Enemy* enemy : FindObjectsOfType<Enemy>(scene)) {
         if (!Living(*enemy) || enemy->requiredLevel > player.playerData.swordLevel) continue;
         bool useful = std::find(wanted.begin(), wanted.end(), enemy->rewardType) != wanted.end();
-        // A foe the quests ask for is worth a long walk; one in the way is fought anyway.
-        float factor = WantedFoe(enemy->type) ? 0.25f : useful ? 1.0f : 3.0f;
-        consider(enemy->gameObject(), Flat(at, enemy->transform().position()) * factor, Task::Fight);
+        // A foe the quests ask for, or one whose reward the next wish needs, is worth a long walk;
+        // one in the way is fought anyway.
+        float d = Flat(at, enemy->transform().position());
+        float score = WantedFoe(enemy->type) ? d * 0.25f : useful ? d : d * 3.0f + kUselessPenalty;
+        consider(enemy->gameObject(), score, Task::Fight);
     }
     if (!best) return false;
     // Close enough for the swing to reach, not so close that the player stands inside the target.

@@ -37,6 +37,7 @@ public:
     static constexpr float kGoalSeconds = 60;    // then it is given up, whatever it was
     static constexpr float kLowHealth = 0.35f;   // of the maximum: keep away
     static constexpr float kRestedHealth = 0.8f; // back to work
+    static constexpr float kUselessPenalty = 1000; // metres: what nothing asks for comes last
 
     explicit AutoPlay(uint64_t seed) : random_(seed) {}
     // Sets this frame's input; call it before the scene's tick.
@@ -65,6 +66,7 @@ private:
     void GiveUp(double now);
     bool Shunned(const GameObject* go, double now) const;
     std::vector<ResourceType> Gatherable(Scene& scene, Player& player) const;
+    std::vector<UpgradeType> WantedUpgrades(Scene& scene, Player& player) const;
 
     Random random_;
     AutoPlayRoute route_;

@@ -54,7 +54,7 @@ void AutoPlayNeeds::AddWish(AutoPlayWish wish, const ResourceSystem& inventory) 
 }
 
 void AutoPlayNeeds::Read(SceneContext& scene, const ResourceSystem& inventory,
-                         const std::vector<ResourceType>& gatherable) {
+                         const std::vector<ResourceType>& gatherable, const std::vector<UpgradeType>& upgrades) {
     wishes_.clear();
     gatherable_ = gatherable;
     forges_.clear();
@@ -72,6 +72,7 @@ void AutoPlayNeeds::Read(SceneContext& scene, const ResourceSystem& inventory,
         if (!wish.cost.empty()) AddWish(std::move(wish), inventory);
     }
     for (UpgradeManager* hub : FindObjectsOfType<UpgradeManager>(scene)) {
+        if (std::find(upgrades.begin(), upgrades.end(), hub->upgradeType) == upgrades.end()) continue;
         AutoPlayWish wish;
         wish.kind = AutoPlayWish::Kind::Upgrade;
         wish.hub = hub;

@@ -35,8 +35,10 @@ class AutoPlayNeeds {
 public:
     static constexpr int kBatch = 20;
 
-    // `gatherable`: the kinds some living node the tools can break pays out.
-    void Read(SceneContext& scene, const ResourceSystem& inventory, const std::vector<ResourceType>& gatherable);
+    // `gatherable`: the kinds some living node the tools can break pays out; `upgrades`: the
+    // hubs worth saving for (a level the world or a main quest asks for), the others are left be.
+    void Read(SceneContext& scene, const ResourceSystem& inventory, const std::vector<ResourceType>& gatherable,
+              const std::vector<UpgradeType>& upgrades);
 
     const std::vector<AutoPlayWish>& Wishes() const { return wishes_; }
     // The reachable wish that lacks the least: affordable ones first, quests last among equals.

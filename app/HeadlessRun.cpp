@@ -7,6 +7,7 @@
 
 #include "app/AutoPlay.h"
 #include "app/SaveSession.h"
+#include "app/AutoPlayProgress.h"
 #include "DiamondManager.h"
 #include "Player.h"
 #include "QuestManager.h"
@@ -92,11 +93,17 @@ int RunHeadless(const RunOptions& opt) {
     // Headless runs keep a save only when asked to.
     std::optional<SaveSession> save;
     if (!opt.saveFile.empty()) save.emplace(opt.saveFile, std::filesystem::path());
+    AutoPlayProgress progress;
+    const bool track = opt.autoplay && (opt.progress || opt.untilComplete);
     LogCapture counts;  // counts warnings and errors for the summary; lines still print
-    const double seconds = opt.seconds >= 0 ? opt.seconds : 10.0;
+    // Until complete, a run may take a long day of game time unless --seconds bounds it.
+    const double seconds = opt.seconds >= 0 ? opt.seconds : opt.untilComplete ? 24 * 3600.0 : 10.0;
     const int frames = static_cast<int>(seconds * 60.0 + 0.5);
     const float dt = 1.0f / 60.0f;
+    double nextLine = 60;
+    int played = 0;
     for (int f = 0; f < frames; ++f) {
+        played = f + 1;
         Scene* scene = host.Current();
         if (!scene) break;
         script.Apply(*scene, f / 60.0);
@@ -107,6 +114,22 @@ int RunHeadless(const RunOptions& opt) {
             std::fprintf(stderr, "scene load failed\n");
             return 2;
         }
+        // Twice a second of real time is fine enough for a pacing measured in minutes.
+        if (!track || f % 30 != 29) continue;
+        Scene& now = *host.Current();
+        for (const ProgressEvent& e : progress.Sample(now)) {
+            if (!opt.progress) continue;
+            if (e.kind == ProgressEvent::Kind::Point)
+                std::printf("event point %.1f %s %s\n", e.time, e.name.c_str(), e.what.c_str());
+            else
+                std::printf("event quest %.1f %s\n", e.time, e.name.c_str());
+        }
+        if (opt.progress && now.GetTime().time >= nextLine) {
+            std::printf("%s\n", progress.Line(now).c_str());
+            std::fflush(stdout);
+            nextLine += 60;
+        }
+        if (opt.untilComplete && progress.Complete()) break;
     }
     Scene& scene = *host.Current();
     if (save) save->SaveNow(&scene);
@@ -122,9 +145,18 @@ int RunHeadless(const RunOptions& opt) {
     size_t objects = scene.RootObjects().size();
     std::printf("isles: scene %s, %d frames, game time %.2f s, %zu root objects, %zu components, "
                 "%d warnings, %d errors\n",
-                scene.SourcePath().c_str(), frames, scene.GetTime().time, objects, scene.AllComponents().size(),
+                scene.SourcePath().c_str(), played, scene.GetTime().time, objects, scene.AllComponents().size(),
                 warnings, errors);
     if (opt.autoplay) PrintAutoPlay(scene, bot);
+    if (track) {
+        const double now = scene.GetTime().time;
+        std::printf("world: %d of %d points open (%zu unlock kinds), %d of %d main quests done, longest stretch "
+                    "without an opening %s, %s at %s\n",
+                    progress.PointsOpen(), progress.PointsTotal(), progress.KindsOpened().size(),
+                    progress.QuestsDone(), progress.QuestsTotal(), AutoPlayProgress::Clock(progress.LongestQuietStretch(now)).c_str(),
+                    progress.Complete() ? "complete" : "incomplete", AutoPlayProgress::Clock(now).c_str());
+        if (opt.untilComplete && !progress.Complete()) return 3;
+    }
     return 0;
 }
 

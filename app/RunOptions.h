@@ -19,6 +19,8 @@ struct RunOptions {
     bool validate = false;
     bool autoplay = false;  // the bot plays: stick and buttons, before every tick
     bool devKeys = false;   // the developer keys answer (they are off for players)
+    bool progress = false;  // headless autoplay: a progress line per game minute, a line per opening
+    bool untilComplete = false;  // headless autoplay: stop once every point is open and every main quest done
     double screenshotAt = 1.0;
     std::string screenshotFile;
     double fps = 60;  // window: frame cap

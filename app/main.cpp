@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
     app.add_option("--save", opt.saveFile, "Resume from this saved game and keep saving to it");
     app.add_flag("--autoplay", opt.autoplay, "Let the autoplay bot play (headless or in the window)");
     app.add_flag("--dev-keys", opt.devKeys, "Turn on the developer keys (F5 grant, F6 tokens, F7/F8 pricer)");
+    app.add_flag("--progress", opt.progress,
+                 "Headless autoplay: a progress line per game minute and a line for every opening and main quest");
+    app.add_flag("--until-complete", opt.untilComplete,
+                 "Headless autoplay: run until every unlock point is open and every main quest done (or --seconds "
+                 "runs out); exit 0 only when complete, 3 otherwise");
     app.add_flag("--validate", opt.validate, "Only check the scene file (and the input script); exit 2 on problems");
     app.add_option("--screenshot-at", opt.screenshotAt, "Window: game seconds at which to take the screenshot");
     app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit");

@@ -2,26 +2,18 @@
 """Writes Assets/Scenes/Game.json, the whole game on one chain of islands.
 
 The scene repeats the same few shapes many times (trees, rocks, unlock points, hub panels), so
-it is written from this script rather than by hand: change the layout or the numbers here and
-run `python3 tools/game_scene.py`. The output keeps ids that say what each object is, so the
+it is written from this script rather than by hand: change the layout or the numbers here or in
+`tools/game_world.py` (the islands, the unlock tree, the prices and the main quests, as tables)
+and run `python3 tools/game_scene.py`. The output keeps ids that say what each object is, so the
 file stays readable and a failing test or a dump points at a name found below.
-
-The world, seen from above (x to the right, z away from the camera):
-
-    ForestIsland (0, 32)  --BridgeEast--  RockyIsland (32, 32)
-          |                                     |
-     BridgeNorth                           BridgeSouth
-          |                                     |
-    StartIsland (0, 0)                    EnemyIsland (32, 0)
-
-The unlock tree: the start island is the root; the north bridge, then the forest island; on it
-the axe hub and the plank forge; after the forge the east bridge and the rocky island; on that
-the pickaxe hub, the player hub, the refined stone forge and the south bridge; after it the enemy
-island.
 """
 import copy
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_world as W  # noqa: E402
 
 SCENES = os.path.join(os.path.dirname(__file__), "..", "Assets", "Scenes")
 OUT = os.path.join(SCENES, "Game.json")
@@ -39,7 +31,7 @@ GATHERING, UNLOCKS, QUESTS, ENEMIES = (feature(n) for n in ("Gathering", "Unlock
 BORROWED = [(GATHERING, ["woodToken", "stoneToken", "copperToken", "floatingIcon", "levelLabel", "resourceRow",
                          "menuRow"]),
             (UNLOCKS, ["priceRow"]), (QUESTS, ["objectiveEntry", "questPanel"]),
-            (ENEMIES, [t["id"] for t in ENEMIES["templates"]])]
+            (ENEMIES, [t["id"] for t in ENEMIES["templates"] if not t["id"].endswith("Template")])]
 
 
 def borrowed_templates():
@@ -83,13 +75,8 @@ def clone(original, new_id, pos):
     o["position"] = pos
     return o
 
-RESOURCE_COLORS = {
-    "Wood": [0.55, 0.35, 0.17], "Planks": [0.85, 0.65, 0.4], "Stone": [0.6, 0.6, 0.62],
-    "RefinedStone": [0.75, 0.75, 0.85],
-    "CopperOre": [0.8, 0.45, 0.2], "Iron": [0.45, 0.5, 0.55], "Gold": [0.95, 0.8, 0.2],
-}
-GLYPHS = {"Wood": "W", "Planks": "P", "Stone": "S", "RefinedStone": "RS", "CopperOre": "Cu", "Iron": "Fe", "Gold": "Au"}
-HUD_RESOURCES = ["Wood", "Planks", "Stone", "RefinedStone", "CopperOre", "Iron", "Gold"]
+HUD_RESOURCES = [r for r, _, _ in W.RESOURCES]
+UNLOCK_KINDS = sorted({p[2] for p in W.TREE} | {"smallIsland"})
 
 # ---- small builders ----
 
@@ -173,10 +160,94 @@ def label(id_, name, pos, size, value="", font=13, **kw):
 
 # ---- templates ----
 
+# ---- nodes, tokens and enemies: each island's own look ----
+
+BASE_NODE = {"tree": scene_object(GATHERING, "tree1"), "rock": scene_object(GATHERING, "rock1")}
+BASE_TOKEN = {"tree": "woodToken", "rock": "stoneToken"}
+RAW_TOKENS = sorted({n[1] for n in W.NODES.values()})
+
+
+def token_id(resource):
+    return {"Wood": "woodToken", "Stone": "stoneToken", "CopperOre": "copperToken"}.get(
+        resource, resource[0].lower() + resource[1:] + "Token")
+
+
+def token_templates():
+    """A token per gathered kind beyond the feature scene's three: the stone token recoloured."""
+    by_id = {t["id"]: t for t in GATHERING["templates"]}
+    colour = {r: c for r, c, _ in W.RESOURCES}
+    out = []
+    for resource in RAW_TOKENS:
+        if token_id(resource) in by_id:
+            continue
+        t = copy.deepcopy(by_id["stoneToken"])
+        t["id"], t["name"] = token_id(resource), resource + "Token"
+        for c in t["components"]:
+            if c.get("component") == "AddResource":
+                c["type"] = resource
+            if c.get("type") == "MeshRenderer":
+                c["color"] = list(colour[resource])
+        out.append(t)
+    return out
+
+
+def look_meshes(shapes, shrink=1.0):
+    return [mesh(shape, list(colour), [v * shrink for v in size], [v * shrink for v in centre])
+            for shape, colour, size, centre in shapes]
+
+
+def node(id_, kind, pos):
+    """A rock or tree of the feature scene, in the look, resource, level and health of `kind`."""
+    look, resource, level, health = W.NODES[kind]
+    base, shapes = W.LOOKS[look]
+    n = clone(BASE_NODE[base], id_, pos)
+    states = {c["name"]: c for c in n["children"]}
+    states["Full"]["components"] = look_meshes(shapes)
+    states["Worn"]["components"] = look_meshes(shapes, 0.7)
+    first = shapes[0]
+    states["Stump"]["components"] = [mesh(first[0], list(first[1]), [first[2][0] * 1.1, 0.25, first[2][2] * 1.1],
+                                          [0, 0.12, 0])]
+    for c in n["components"]:
+        if c.get("component") == "DestructibleObject":
+            c.update(requiredLevel=level, maxHealth=health, resourcePrefab=token_id(resource))
+    return n
+
+
+BASE_ENEMY = {t["id"].replace("Template", ""): t for t in ENEMIES["templates"] if t["id"].endswith("Template")}
+
+
+def enemy_id(kind):
+    return kind[0].lower() + kind[1:] + "Enemy"
+
+
+def enemy_templates():
+    """One template per enemy kind, from the enemies scene's skeleton, golem and bandit."""
+    out = []
+    for kind, (base, attack, health, damage, reach, colour, scale) in W.ENEMIES.items():
+        t = clone(BASE_ENEMY[base], enemy_id(kind), None)
+        del t["position"]
+        t["name"] = kind
+        if scale != 1:
+            t["scale"] = scale
+        for c in t["components"]:
+            if c.get("type") == "MeshRenderer":
+                c["color"] = list(colour)
+                if kind == "ChestMonster":
+                    c.update(shape="Box", size=[1.2, 1.1, 0.9], center=[0, 0.55, 0])
+                if kind == "Beholder":
+                    c.update(shape="Sphere", size=[1.4, 1.4, 1.4], center=[0, 1.5, 0])
+                if kind == "Mushrooms":
+                    c.update(shape="Cylinder", size=[1.3, 1.2, 1.3], center=[0, 0.9, 0])
+            if c.get("component") == "Enemy":
+                c.update(type=kind, attackType=attack, health=health, weaponDamage=damage, detectionRange=reach)
+                if base == "golem" and kind != "Golem":
+                    c["explosion"] = "skeletonPoof"  # only a golem leaves its debris behind
+        out.append(t)
+    return out
+
+
 def templates():
-    return borrowed_templates()
-
-
+    return borrowed_templates() + token_templates() + enemy_templates()
 
 
 def diamond_pile(prefix, count, spread=60):
@@ -184,23 +255,16 @@ def diamond_pile(prefix, count, spread=60):
                                                image("Diamond")]) for i in range(count)]
 
 
-
-
 # ---- world pieces ----
 
+def island_center(key):
+    cx, cz = W.ISLANDS[key]["center"]
+    return cx, cz
 
 
-
-def tree(id_, pos):
-    return clone(scene_object(GATHERING, "tree1"), id_, pos)
-
-
-def rock(id_, pos, resource="Stone"):
-    return clone(scene_object(GATHERING, "rock1" if resource == "Stone" else "copperRock"), id_, pos)
-
-
-
-
+def at(key, local):
+    cx, cz = island_center(key)
+    return [cx + local[0], 0, cz + local[1]]
 
 
 def island(id_, name, pos, size, children, color=(0.35, 0.6, 0.3), active=True, tag="Island"):
@@ -211,9 +275,108 @@ def island(id_, name, pos, size, children, color=(0.35, 0.6, 0.3), active=True, 
     return obj(id_, name, pos, comps, children, tag=tag, **extra)
 
 
-def bridge(id_, pos, size):
+def spawner(id_, pos, enemy, reward, level):
+    return obj(id_, enemy + "Spawn", pos, comps=[
+        {"type": "EnemySpawner", "enemyType": enemy, "rewardType": reward, "requiredLevel": level}])
+
+
+def themed_island(key):
+    spec = W.ISLANDS[key]
+    children = [node("%s%s%d" % (key, kind.capitalize(), i), kind, [x, 0, z])
+                for i, (kind, x, z) in enumerate(spec["nodes"], 1)]
+    children += [spawner("%s%sSpawn%d" % (key, enemy, i), [x, 0, z], enemy, reward, level)
+                 for i, (enemy, reward, level, x, z) in enumerate(spec.get("spawners", []), 1)]
+    size = spec["size"]
+    return island(key + "Island", spec["name"], at(key, (0, 0)), [size, size], children, spec["ground"],
+                  active=key == "start")
+
+
+def bridge_geometry(a, b):
+    """Centre and size of the bridge across the strait between islands a and b."""
+    (ax, az), (bx, bz) = island_center(a), island_center(b)
+    ha, hb = W.ISLANDS[a]["size"] / 2, W.ISLANDS[b]["size"] / 2
+    if az == bz:
+        lo, hi = (ax + ha, bx - hb) if ax < bx else (bx + hb, ax - ha)
+        return [(lo + hi) / 2, 0, az], [hi - lo + 1, 5], (1 if bx > ax else -1, 0)
+    lo, hi = (az + ha, bz - hb) if az < bz else (bz + hb, az - ha)
+    return [ax, 0, (lo + hi) / 2], [5, hi - lo + 1], (0, 1 if bz > az else -1)
+
+
+def bridge(id_, a, b):
+    pos, size, _ = bridge_geometry(a, b)
     return island(id_, "Bridge", pos, size, [], color=(0.5, 0.36, 0.2), active=False, tag="Untagged")
 
+
+def hub_panel(prefix, title, upgrade_name):
+    lines = [label(prefix + "Line%d" % i, "Line%d" % i, (0, 38 - 18 * i), (150, 16)) for i in range(4)]
+    reqs = [obj(None, "Requirement%d" % i, comps=[rect((-38 + 76 * i, -38), (72, 24)), {"type": "UpgradeResources"}],
+                children=[obj(prefix + "Icon%d" % i, "Icon", comps=[rect((-24, 0), (22, 22)), image()]),
+                          label(prefix + "Amount%d" % i, "Text", (12, 0), (46, 22))]) for i in range(2)]
+    return obj(prefix + "UI", title + "UI", [0, 3, 0], scale=0, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 130)), {"type": "OpacityGroup"},
+        image("", [0.1, 0.1, 0.15, 0.85]), {"type": "LookAtCamera"}],
+        children=[label(prefix + "Title", "Title", (0, 56), (150, 16), title, 14)] + lines + reqs +
+        [button(prefix + "Button", "Button_Upgrade" + upgrade_name, (0, -56), (100, 18), "Upgrade", font=14)])
+
+
+def hub(id_):
+    utype, key, local, requirements, pool, next_index, amounts, color = W.HUBS[id_]
+    return obj(id_, utype + "Hub", at(key, local), active=False, comps=[
+        {"type": "UpgradeManager", "upgradeType": utype, "nextResourceIndex": next_index,
+         "availableResources": pool, "amountRange": {"x": amounts[0], "y": amounts[1]},
+         "upgradeRequirements": [{"resourceType": r, "amountRequired": a} for r, a in requirements],
+         "upgradeButton": id_ + "Button", "upgradeTexts": [id_ + "Line%d" % i for i in range(4)],
+         "upgradeUI": id_ + "UI", "resourceTexts": [id_ + "Amount0", id_ + "Amount1"],
+         "resourceIcons": [id_ + "Icon0", id_ + "Icon1"]},
+        mesh("Cylinder", list(color), [2.4, 0.3, 2.4], [0, 0.15, 0]),
+        mesh("Box", list(color), [1, 1.6, 1], [0, 1.1, 0])],
+        children=[hub_panel(id_, utype, utype)])
+
+
+def forge_id(target):
+    return W.FORGE_KIND[target]
+
+
+def forge(target):
+    source, rate, key, local, color = W.FORGES[target]
+    id_ = forge_id(target)
+    name = id_[0].upper() + id_[1:]
+    ui = id_ + "UI"
+    panel = obj(ui, name + "UI", [0, 3, 0], scale=0, comps=[
+        {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 130)), {"type": "OpacityGroup"},
+        image("", [0.1, 0.1, 0.15, 0.85]), {"type": "LookAtCamera"},
+        {"type": "ResourceExchangeManager", "sourceAmountText": id_ + "SourceAmount",
+         "targetAmountText": id_ + "TargetAmount", "sourceResourceImage": id_ + "SourceIcon",
+         "targetResourceImage": id_ + "TargetIcon", "displayImage": id_ + "DisplayIcon",
+         "exchangeSlider": id_ + "Slider", "sellButton": id_ + "Sell", "exchangeRate": rate}],
+        children=[
+            obj(id_ + "DisplayIcon", "DisplayIcon", comps=[rect((0, 44), (30, 30)), image()]),
+            obj(id_ + "SourceIcon", "SourceIcon", comps=[rect((-60, 12), (22, 22)), image()]),
+            label(id_ + "SourceAmount", "SourceAmount", (-24, 12), (46, 22)),
+            obj(id_ + "TargetIcon", "TargetIcon", comps=[rect((20, 12), (22, 22)), image()]),
+            label(id_ + "TargetAmount", "TargetAmount", (56, 12), (46, 22)),
+            obj(id_ + "Slider", "Slider_Exchange", comps=[rect((0, -20), (140, 18)),
+                                                          {"type": "Slider", "wholeNumbers": True}]),
+            button(id_ + "Sell", "Button_Sell", (0, -50), (100, 18), "Sell", font=14)])
+    return obj(id_, name, at(key, local), active=False, comps=[
+        {"type": "ExchangeForge", "sourceResourceType": source, "targetResourceType": target,
+         "exchangerUI": ui, "canvas": ui},
+        mesh("Cylinder", [0.4, 0.3, 0.25], [2.4, 0.3, 2.4], [0, 0.15, 0]),
+        mesh("Box", list(color), [1.4, 1.2, 1.4], [0, 0.9, 0])], children=[panel])
+
+
+def world():
+    xs = [c["center"][0] for c in W.ISLANDS.values()]
+    zs = [c["center"][1] for c in W.ISLANDS.values()]
+    water_at = [(min(xs) + max(xs)) / 2, -0.8, (min(zs) + max(zs)) / 2]
+    water_size = [max(xs) - min(xs) + 80, 1, max(zs) - min(zs) + 80]
+    return ([obj(None, "Water", water_at, comps=[mesh("Plane", [0.15, 0.35, 0.6], water_size, lit=False)])] +
+            [themed_island(k) for k in W.ISLANDS] +
+            [bridge(i, a, b) for i, (a, b) in W.BRIDGES.items()] +
+            [hub(h) for h in W.HUBS] + [forge(t) for t in W.FORGES])
+
+
+# ---- the unlock tree ----
 
 def unlock_point(id_, name, parent, utype, pos, reveal, prices=None, new_resource="Wood", enemy="Skeleton"):
     """An unlock point: the pay marker with its zone, the price display above it."""
@@ -241,141 +404,83 @@ def unlock_point(id_, name, parent, utype, pos, reveal, prices=None, new_resourc
     return obj(id_, name, pos, [point], [marker, price])
 
 
-def hub_panel(prefix, title, upgrade_name):
-    lines = [label(prefix + "Line%d" % i, "Line%d" % i, (0, 38 - 18 * i), (150, 16)) for i in range(4)]
-    reqs = [obj(None, "Requirement%d" % i, comps=[rect((-38 + 76 * i, -38), (72, 24)), {"type": "UpgradeResources"}],
-                children=[obj(prefix + "Icon%d" % i, "Icon", comps=[rect((-24, 0), (22, 22)), image()]),
-                          label(prefix + "Amount%d" % i, "Text", (12, 0), (46, 22))]) for i in range(2)]
-    return obj(prefix + "UI", title + "UI", [0, 3, 0], scale=0, comps=[
-        {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 130)), {"type": "OpacityGroup"},
-        image("", [0.1, 0.1, 0.15, 0.85]), {"type": "LookAtCamera"}],
-        children=[label(prefix + "Title", "Title", (0, 56), (150, 16), title, 14)] + lines + reqs +
-        [button(prefix + "Button", "Button_Upgrade" + upgrade_name, (0, -56), (100, 18), "Upgrade", font=14)])
+def units_per_minute(resource):
+    """What a minute of work yields of `resource`: gathered, forged from a gathered kind, or won."""
+    raw = {n[1] for n in W.NODES.values()}
+    if resource in raw:
+        return W.GATHER_PER_MINUTE
+    if resource in W.FORGES:
+        return W.GATHER_PER_MINUTE / W.FORGES[resource][1]
+    return W.DROPS_PER_MINUTE
 
 
-def hub(id_, name, pos, utype, requirements, pool, next_index, color):
-    return obj(id_, name, pos, active=False, comps=[
-        {"type": "UpgradeManager", "upgradeType": utype, "nextResourceIndex": next_index,
-         "availableResources": pool,
-         "upgradeRequirements": [{"resourceType": r, "amountRequired": a} for r, a in requirements],
-         "upgradeButton": id_ + "Button", "upgradeTexts": [id_ + "Line%d" % i for i in range(4)],
-         "upgradeUI": id_ + "UI", "resourceTexts": [id_ + "Amount0", id_ + "Amount1"],
-         "resourceIcons": [id_ + "Icon0", id_ + "Icon1"]},
-        mesh("Cylinder", color, [2.4, 0.3, 2.4], [0, 0.15, 0]),
-        mesh("Box", color, [1, 1.6, 1], [0, 1.1, 0])],
-        children=[hub_panel(id_, utype, utype)])
+def price_rows(point_id, price):
+    if price == "auto":
+        return None
+    if point_id in W.FIXED_AMOUNTS:
+        return price
+    # Rounded to tens so the rows read as a designer's numbers.
+    return [(r, max(10, int(round(m * units_per_minute(r) / 10.0)) * 10)) for r, m in price]
 
 
-def forge(id_, name, pos, source, target, color):
-    ui = id_ + "UI"
-    panel = obj(ui, name + "UI", [0, 3, 0], scale=0, comps=[
-        {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 130)), {"type": "OpacityGroup"},
-        image("", [0.1, 0.1, 0.15, 0.85]), {"type": "LookAtCamera"},
-        {"type": "ResourceExchangeManager", "sourceAmountText": id_ + "SourceAmount",
-         "targetAmountText": id_ + "TargetAmount", "sourceResourceImage": id_ + "SourceIcon",
-         "targetResourceImage": id_ + "TargetIcon", "displayImage": id_ + "DisplayIcon",
-         "exchangeSlider": id_ + "Slider", "sellButton": id_ + "Sell", "exchangeRate": 3}],
-        children=[
-            obj(id_ + "DisplayIcon", "DisplayIcon", comps=[rect((0, 44), (30, 30)), image()]),
-            obj(id_ + "SourceIcon", "SourceIcon", comps=[rect((-60, 12), (22, 22)), image()]),
-            label(id_ + "SourceAmount", "SourceAmount", (-24, 12), (46, 22)),
-            obj(id_ + "TargetIcon", "TargetIcon", comps=[rect((20, 12), (22, 22)), image()]),
-            label(id_ + "TargetAmount", "TargetAmount", (56, 12), (46, 22)),
-            obj(id_ + "Slider", "Slider_Exchange", comps=[rect((0, -20), (140, 18)),
-                                                          {"type": "Slider", "wholeNumbers": True}]),
-            button(id_ + "Sell", "Button_Sell", (0, -50), (100, 18), "Sell", font=14)])
-    return obj(id_, name, pos, active=False, comps=[
-        {"type": "ExchangeForge", "sourceResourceType": source, "targetResourceType": target,
-         "exchangerUI": ui, "canvas": ui},
-        mesh("Cylinder", [0.4, 0.3, 0.25], [2.4, 0.3, 2.4], [0, 0.15, 0]),
-        mesh("Box", color, [1.4, 1.2, 1.4], [0, 0.9, 0])], children=[panel])
+def revealed_island(reveal):
+    """The island a point's structure stands on (a bridge counts as the island it leaves)."""
+    if reveal in W.ISLANDS:
+        return reveal
+    if reveal in W.BRIDGES:
+        return W.BRIDGES[reveal][0]
+    if reveal in W.HUBS:
+        return W.HUBS[reveal][1]
+    return W.FORGES[reveal][2]
 
 
-def start_island():
-    trees = [tree("startTree%d" % i, p) for i, p in enumerate([[-4, 0, 3], [-7, 0, -2], [-3, 0, 7], [-8, 0, 6]], 1)]
-    rocks = [rock("startRock%d" % i, p) for i, p in enumerate([[4, 0, 2], [7, 0, -3], [5, 0, 7]], 1)]
-    return island("startIsland", "StartIsland", [0, 0, 0], [24, 24], trees + rocks)
+def marker_position(point_id, kind, reveal):
+    """Bridges: on the island's edge before the bridge; islands: on the far end of the bridge that
+    leads there; hubs and forges: in front of the structure."""
+    if reveal in W.BRIDGES:
+        a, b = W.BRIDGES[reveal]
+        pos, size, (dx, dz) = bridge_geometry(a, b)
+        length = size[0] if dx else size[1]
+        return [pos[0] - dx * (length / 2 + 2.5), 0, pos[2] - dz * (length / 2 + 2.5)]
+    if reveal in W.ISLANDS:
+        bridge_id = next(i for i, (a, b) in W.BRIDGES.items() if b == reveal)
+        a, b = W.BRIDGES[bridge_id]
+        pos, size, (dx, dz) = bridge_geometry(a, b)
+        length = size[0] if dx else size[1]
+        return [pos[0] + dx * (length / 2 - 2), 0, pos[2] + dz * (length / 2 - 2)]
+    if reveal in W.HUBS:
+        p = at(W.HUBS[reveal][1], W.HUBS[reveal][2])
+    else:
+        p = at(W.FORGES[reveal][2], W.FORGES[reveal][3])
+    return [p[0], 0, p[2] - 3.5]
 
 
-def forest_island():
-    spots = [[-8, 0, -4], [-4, 0, -6], [-9, 0, 3], [-3, 0, 2], [2, 0, 6], [8, 0, 5], [9, 0, -5], [4, 0, -7]]
-    trees = [tree("forestTree%d" % i, p) for i, p in enumerate(spots, 1)]
-    return island("forestIsland", "ForestIsland", [0, 0, 32], [24, 24], trees + [rock("forestRock1", [0, 0, 8])],
-                  active=False)
+def reveal_id(reveal):
+    if reveal in W.ISLANDS:
+        return reveal + "Island"
+    if reveal in W.FORGES:
+        return forge_id(reveal)
+    return reveal
 
 
-def rocky_island():
-    stone = [rock("rockyRock%d" % i, p) for i, p in enumerate([[-7, 0, 5], [-2, 0, 8], [7, 0, 7]], 1)]
-    copper = [rock("copperRock%d" % i, p, "CopperOre") for i, p in
-              enumerate([[-8, 0, -3], [3, 0, 3], [8, 0, -1]], 1)]
-    return island("rockyIsland", "RockyIsland", [32, 0, 32], [24, 24],
-                  stone + copper + [tree("rockyTree1", [0, 0, -6])], color=(0.55, 0.52, 0.45), active=False)
-
-
-def spawner(name, pos, enemy, reward):
-    # The enemies scene's spawn points, with their rewards.
-    original = scene_object_by_name(ENEMIES, name)["components"][0]
-    return obj(None, name, pos, comps=[dict(original, enemyType=enemy, rewardType=reward)])
-
-
-def enemy_island():
-    spawners = [spawner("SkeletonSpawn", [-6, 0, 4], "Skeleton", "Stone"),
-                spawner("GolemSpawn", [6, 0, 2], "Golem", "Iron"),
-                spawner("BanditSpawn", [0, 0, -6], "Bandit", "Gold")]
-    return island("enemyIsland", "EnemyIsland", [32, 0, 0], [24, 24],
-                  [rock("enemyRock1", [-8, 0, -8]), tree("enemyTree1", [8, 0, -8])] + spawners,
-                  color=(0.45, 0.35, 0.35), active=False)
-
-
-def world():
-    o = [
-        obj(None, "Water", [22, -0.8, 16], comps=[mesh("Plane", [0.15, 0.35, 0.6], [140, 1, 120], lit=False)]),
-        start_island(), forest_island(), rocky_island(), enemy_island(),
-        bridge("bridgeNorth", [0, 0, 16], [5, 8]),
-        bridge("bridgeEast", [16, 0, 32], [8, 5]),
-        bridge("bridgeSouth", [32, 0, 16], [5, 8]),
-        hub("axeHub", "AxeHub", [-7, 0, 28], "Axe", [("Wood", 150), ("Stone", 100)], ["Wood", "Stone"], 1,
-            [0.3, 0.5, 0.8]),
-        forge("plankForge", "PlankForge", [7, 0, 28], "Wood", "Planks", [0.7, 0.3, 0.2]),
-        # Without it the hubs, whose pools grow by one kind per upgrade, would stall on refined stone.
-        forge("refinedStoneForge", "RefinedStoneForge", [32, 0, 31], "Stone", "RefinedStone", [0.5, 0.5, 0.6]),
-        hub("pickaxeHub", "PickaxeHub", [25, 0, 28], "Pickaxe", [("Stone", 150), ("Wood", 100)],
-            ["Wood", "Stone"], 2, [0.6, 0.6, 0.7]),
-        hub("playerHub", "PlayerHub", [39, 0, 28], "Player", [("Stone", 120), ("Planks", 60)],
-            ["Stone", "Planks"], 2, [0.8, 0.5, 0.3]),
-    ]
-    return o
+def point_id(key):
+    return key + "Point"
 
 
 def unlock_tree():
-    # Fixed prices early on, so the first steps are cheap; the automatic pricer takes over after
-    # the forge, and a point that opens releases the kind the next automatic price will charge.
+    # The start island is the root; every other point waits for its parent. Fixed prices early on,
+    # so the first steps are cheap; the automatic pricer prices the bridges and two structures, from
+    # the kinds the points before them released.
     root = obj("startPoint", "StartPoint", [0, 0, 0], [
         {"type": "UnlockManager", "unique_ID": "startPoint", "unlockType": "smallIsland", "itemUnlocked": True,
          "priceSet": True, "resourcePricePrefab": "priceRow"}])
-    return [root,
-            unlock_point("bridgeNorthPoint", "BridgeNorthPoint", "startPoint", "Bridge", [0, 0, 9.5],
-                         "bridgeNorth", [("Wood", 40), ("Stone", 20)]),
-            unlock_point("forestIslandPoint", "ForestIslandPoint", "bridgeNorthPoint", "forestIsland",
-                         [0, 0, 18], "forestIsland", [("Wood", 120), ("Stone", 60)]),
-            unlock_point("axeHubPoint", "AxeHubPoint", "forestIslandPoint", "axeUpgradeHub", [-7, 0, 24.5],
-                         "axeHub"),
-            unlock_point("plankForgePoint", "PlankForgePoint", "forestIslandPoint", "plankForge", [7, 0, 24.5],
-                         "plankForge", [("Wood", 150)], new_resource="Planks"),
-            unlock_point("bridgeEastPoint", "BridgeEastPoint", "plankForgePoint", "Bridge", [10, 0, 32],
-                         "bridgeEast", new_resource="Stone"),
-            unlock_point("rockyIslandPoint", "RockyIslandPoint", "bridgeEastPoint", "rockyIsland", [18, 0, 32],
-                         "rockyIsland", new_resource="Stone", enemy="Golem"),
-            unlock_point("pickaxeHubPoint", "PickaxeHubPoint", "rockyIslandPoint", "pickaxeUpgradeHub",
-                         [25, 0, 24.5], "pickaxeHub", [("Stone", 250), ("Wood", 150)], new_resource="CopperOre"),
-            unlock_point("playerHubPoint", "PlayerHubPoint", "rockyIslandPoint", "playerUpgradeHub",
-                         [39, 0, 24.5], "playerHub"),
-            unlock_point("refinedStoneForgePoint", "RefinedStoneForgePoint", "rockyIslandPoint", "refinedStoneForge",
-                         [32, 0, 27.5], "refinedStoneForge", new_resource="RefinedStone"),
-            unlock_point("bridgeSouthPoint", "BridgeSouthPoint", "rockyIslandPoint", "Bridge", [32, 0, 22],
-                         "bridgeSouth", enemy="Bandit"),
-            unlock_point("enemyIslandPoint", "EnemyIslandPoint", "bridgeSouthPoint", "blueGemDungeon",
-                         [32, 0, 14], "enemyIsland", enemy="Golem")]
+    points = [root]
+    for key, parent, kind, reveal, price, resource, enemy in W.TREE:
+        pid = point_id(key)
+        name = pid[0].upper() + pid[1:]
+        points.append(unlock_point(pid, name, point_id(parent), kind, marker_position(key, kind, reveal),
+                                   reveal_id(reveal), price_rows(key, price), new_resource=resource, enemy=enemy))
+    return points
 
 
 # ---- the player ----
@@ -548,28 +653,24 @@ def info_menu():
 
 # ---- quests ----
 
-def quest(name, description, resources=(), unlocks=(), upgrades=()):
+def quest(name, description, g):
     goals = {"objectiveType": "Gather",
-             "resourceGoals": [{"resourceType": r, "targetAmount": n} for r, n in resources],
-             "unlockGoals": [{"unlockType": u} for u in unlocks],
-             "upgradeGoals": [{"upgradeType": u, "targetLevel": n} for u, n in upgrades]}
+             "resourceGoals": [{"resourceType": r, "targetAmount": n} for r, n in g["resources"]],
+             "enemyGoals": [{"enemyType": e, "targetAmount": n} for e, n in g["enemies"]],
+             "unlockGoals": [{"unlockType": u} for u in g["unlocks"]],
+             "upgradeGoals": [{"upgradeType": u, "targetLevel": n} for u, n in g["upgrades"]]}
     return {"questName": name, "description": description, "objectives": [goals]}
 
 
-MAIN_QUESTS = [
-    quest("FirstWood", "Chop some trees", resources=[("Wood", 20)]),
-    quest("FirstStone", "Break rocks for stone", resources=[("Stone", 15)]),
-    quest("FirstBridge", "Open the bridge to the forest", unlocks=["Bridge"]),
-    quest("Forest", "Open the forest island", unlocks=["forestIsland"], resources=[("Wood", 60)]),
-    quest("SharperAxe", "Upgrade the axe to level 2", upgrades=[("Axe", 2)]),
-    quest("Forge", "Open the plank forge", unlocks=["plankForge"]),
-    quest("RockyIsland", "Cross to the rocky island", unlocks=["rockyIsland"], resources=[("Stone", 100)]),
-    quest("StrongerPickaxe", "Upgrade the pickaxe to level 2", upgrades=[("Pickaxe", 2)]),
-    quest("Copper", "Mine copper ore", resources=[("CopperOre", 40)]),
-    quest("Dungeon", "Open the way to the enemy island", unlocks=["blueGemDungeon"]),
-    # The enemies scene's quest, as the last one.
-    scene_object_by_name(ENEMIES, "Quests")["components"][0]["mainQuests"][0],
-]
+MAIN_QUESTS = [quest(*q) for q in W.MAIN_QUESTS]
+
+UNLOCK_ICONS = {"Bridge": "iconBridge", "smallIsland": "iconIsland"}
+
+
+def unlock_icon(kind):
+    if kind in UNLOCK_ICONS:
+        return UNLOCK_ICONS[kind]
+    return "iconIsland" if kind.endswith("Island") or kind.endswith("Dungeon") else "iconHub"
 
 
 def managers():
@@ -579,10 +680,7 @@ def managers():
         obj("playerManager", "PlayerManager", comps=[{"type": "PlayerManager", "player": "player"}]),
         obj("icons", "ResourceIcons", comps=[{"type": "ResourceUIManager",
             "resourceEntries": [{"resourceType": r, "iconImage": "icon" + r} for r in HUD_RESOURCES],
-            "unlockEntries": [{"unlockType": u, "iconImage": i} for u, i in (
-                ("Bridge", "iconBridge"), ("forestIsland", "iconIsland"), ("rockyIsland", "iconIsland"),
-                ("plankForge", "iconHub"), ("refinedStoneForge", "iconHub"), ("axeUpgradeHub", "iconHub"), ("pickaxeUpgradeHub", "iconHub"),
-                ("playerUpgradeHub", "iconHub"), ("blueGemDungeon", "iconIsland"))],
+            "unlockEntries": [{"unlockType": u, "iconImage": unlock_icon(u)} for u in UNLOCK_KINDS],
             "upgradeEntries": [{"upgradeType": u, "iconImage": "iconUpgrade"}
                                for u in ("Player", "Axe", "Pickaxe", "Sword")]}]),
         obj("inventory", "ResourceSystem", comps=[{"type": "ResourceSystem", "resourceUIParent": "inventoryList",
@@ -592,13 +690,14 @@ def managers():
                 {"parent": "menuRows", "resourceUIPrefab": "menuRow", "resourceFilter": HUD_RESOURCES,
                  "imageAssignment": "FindByName"}]}]),
         obj("pricer", "ResourcePriceManager", comps=[{"type": "ResourcePriceManager",
-                                                      "availableResources": ["Wood", "Stone"], "baseCost": 200}]),
+                                                      **W.PRICER}]),
         obj("quests", "QuestManager", comps=[{"type": "QuestManager", "mainQuests": MAIN_QUESTS,
                                               "maxActiveSideQuests": 3,
                                               "_availableResources": ["Wood", "Stone"],
-                                              "_availableEnemies": ["Skeleton", "Golem", "Bandit"]}]),
+                                              "_availableEnemies": ["Mushrooms"]}]),
         obj("diamonds", "DiamondManager", comps=[{"type": "DiamondManager"}]),
-        obj("enemyRegistry", "EnemyRegistry", comps=[scene_object_by_name(ENEMIES, "EnemyRegistry")["components"][0]]),
+        obj("enemyRegistry", "EnemyRegistry", comps=[{"type": "EnemyManager", "enemyEntries": [
+            {"enemyType": kind, "enemeyPrefab": enemy_id(kind)} for kind in W.ENEMIES]}]),
     ]
 
 
@@ -606,7 +705,8 @@ def sprites():
     s = []
     for scene_ in (GATHERING, UNLOCKS, QUESTS, ENEMIES):
         s += [sp for sp in scene_.get("sprites", []) if sp["name"] not in {x["name"] for x in s}]
-    s += [{"name": r, "color": c, "glyph": GLYPHS[r]} for r, c in RESOURCE_COLORS.items()]
+    s = [x for x in s if x["name"] not in HUD_RESOURCES]
+    s += [{"name": r, "color": list(c), "glyph": g} for r, c, g in W.RESOURCES]
     s += [{"name": n, "color": c, "glyph": g} for n, c, g in (
         ("Diamond", [0.4, 0.85, 1.0], "D"), ("Coin", [1.0, 0.8, 0.2], "$"), ("Panel", [0.1, 0.1, 0.15], ""),
         ("Bar", [0.3, 0.3, 0.3], ""), ("Zone", [0.2, 0.8, 0.3], ""), ("Marker", [1, 1, 1], "|"),

@@ -1,0 +1,274 @@
+"""The world of the game scene as plain tables: islands, their nodes and enemies, the unlock tree,
+the hubs, the forges and the main quests. `tools/game_scene.py` turns them into scene objects.
+
+The world, seen from above (x to the right, z away from the camera; each island 24 by 24, the
+pearl islet 16 by 16, bridges across the 8-unit straits):
+
+                               Winter (32, 64) ---- CopperOre (64, 64)
+                                     |                     |
+    Forest (0, 32) ------------ Rocky (32, 32)       SilverOre (64, 32)
+         |                                                 |
+    Start (0, 0) -- Pearl (-30, 0)   BlueDungeon (32, 0) - GoldOre (64, 0)
+                                          |
+                                    RedDungeon (32, -32)
+
+Each island asks a little more of the tools than the one before (the pickaxe level of its rocks,
+the sword level of its enemies) and releases its own resource; the hubs, whose pools grow one
+kind per upgrade in the order of the resource list, follow the same order, so a hub never asks
+for a resource whose island lies beyond the level it sells.
+
+Pacing: a price is written as minutes of work (the `m` of each point) for the bot's measured
+gathering rate, spread over the kinds the point charges; `tools/balance.py` shows where the
+minutes land.
+"""
+
+# Gathered units per minute of steady work at one kind of node (tokens, walking and regrowth
+# included); a forge's product costs its rate in these units.
+GATHER_PER_MINUTE = 260
+# Enemy rewards per minute of fighting for them (50 to 100 a kill, a minute's respawn).
+DROPS_PER_MINUTE = 90
+
+FORGES = {
+    # target: (source, rate, island, local position, colour)
+    "Planks": ("Wood", 3, "forest", (7, -4), (0.7, 0.3, 0.2)),
+    "RefinedStone": ("Stone", 3, "rocky", (0, -1), (0.5, 0.5, 0.6)),
+    "Bricks": ("Stone", 4, "rocky", (-6, -6), (0.7, 0.32, 0.25)),
+    "Iron": ("Stone", 5, "winter", (6, -5), (0.45, 0.5, 0.55)),
+    "Copper": ("CopperOre", 3, "copper", (-6, -5), (0.85, 0.5, 0.25)),
+    "Silver": ("SilverOre", 3, "silver", (-6, 5), (0.8, 0.82, 0.85)),
+    "Gold": ("GoldOre", 3, "gold", (6, 5), (0.95, 0.8, 0.2)),
+    "BlueGem": ("BlueCrystal", 4, "blue", (6, 5), (0.2, 0.4, 0.95)),
+    "RedGem": ("RedCrystal", 4, "red", (6, -5), (0.9, 0.15, 0.2)),
+}
+
+FORGE_KIND = {"Planks": "plankForge", "RefinedStone": "refinedStoneForge", "Bricks": "brickForge",
+              "Iron": "ironForge", "Copper": "copperForge", "Silver": "silverForge", "Gold": "goldForge",
+              "BlueGem": "blueGemForge", "RedGem": "redGemForge"}
+
+# Resource colours (icons, tokens) and the glyph an icon shows.
+RESOURCES = [
+    ("Wood", (0.55, 0.35, 0.17), "W"), ("Planks", (0.85, 0.65, 0.4), "P"), ("Stone", (0.6, 0.6, 0.62), "S"),
+    ("RefinedStone", (0.75, 0.75, 0.85), "RS"), ("Bricks", (0.7, 0.32, 0.25), "Br"), ("Iron", (0.45, 0.5, 0.55), "Fe"),
+    ("IceCrystals", (0.7, 0.9, 1.0), "Ic"), ("CopperOre", (0.8, 0.45, 0.2), "Co"), ("Copper", (0.9, 0.55, 0.3), "Cu"),
+    ("SilverOre", (0.62, 0.64, 0.7), "So"), ("Silver", (0.85, 0.87, 0.9), "Ag"), ("GoldOre", (0.8, 0.65, 0.2), "Go"),
+    ("Gold", (0.95, 0.8, 0.2), "Au"), ("BlueCrystal", (0.35, 0.55, 0.95), "Bc"), ("BlueGem", (0.2, 0.35, 1.0), "Bg"),
+    ("RedCrystal", (0.95, 0.4, 0.4), "Rc"), ("RedGem", (0.9, 0.1, 0.2), "Rg"), ("Pearls", (0.95, 0.92, 0.88), "Pe"),
+    ("BlueGemKey", (0.3, 0.6, 1.0), "Kb"), ("RedGemKey", (1.0, 0.35, 0.35), "Kr"),
+]
+
+# Node looks: (base node, shapes of the full look as (shape, colour, size, centre)); the worn look
+# is the full one shrunk, the destroyed look a low stump of the first shape's colour.
+LOOKS = {
+    "oak": ("tree", [("Cylinder", (0.45, 0.3, 0.15), (0.4, 1.2, 0.4), (0, 0.6, 0)),
+                     ("Sphere", (0.2, 0.55, 0.2), (1.5, 1.4, 1.5), (0, 1.7, 0))]),
+    "birch": ("tree", [("Cylinder", (0.9, 0.88, 0.82), (0.3, 1.8, 0.3), (0, 0.9, 0)),
+                       ("Sphere", (0.55, 0.78, 0.3), (1.2, 1.6, 1.2), (0, 2.2, 0))]),
+    "pine": ("tree", [("Cylinder", (0.35, 0.22, 0.12), (0.35, 1.0, 0.35), (0, 0.5, 0)),
+                      ("Capsule", (0.12, 0.35, 0.22), (1.1, 2.4, 1.1), (0, 2.0, 0)),
+                      ("Sphere", (0.95, 0.97, 1.0), (0.6, 0.4, 0.6), (0, 3.1, 0))]),
+    "palm": ("tree", [("Cylinder", (0.6, 0.45, 0.25), (0.25, 2.6, 0.25), (0, 1.3, 0)),
+                      ("Box", (0.45, 0.7, 0.2), (2.0, 0.2, 2.0), (0, 2.7, 0))]),
+    "rock": ("rock", [("Sphere", (0.55, 0.55, 0.58), (1.2, 1.1, 1.1), (0, 0.55, 0))]),
+    "boulder": ("rock", [("Box", (0.42, 0.4, 0.38), (1.3, 1.2, 1.2), (0, 0.6, 0)),
+                         ("Box", (0.5, 0.48, 0.45), (0.7, 0.5, 0.7), (0.2, 1.4, 0.1))]),
+    "clam": ("rock", [("Sphere", (0.92, 0.78, 0.75), (1.4, 0.6, 1.2), (0, 0.3, 0)),
+                      ("Sphere", (0.98, 0.97, 0.95), (0.35, 0.35, 0.35), (0, 0.55, 0))]),
+    "ice": ("rock", [("Box", (0.72, 0.9, 1.0), (1.0, 1.6, 1.0), (0, 0.8, 0)),
+                     ("Box", (0.85, 0.95, 1.0), (0.5, 1.0, 0.5), (0.45, 0.5, 0.3))]),
+    "copper": ("rock", [("Sphere", (0.75, 0.45, 0.25), (1.2, 1.1, 1.1), (0, 0.55, 0)),
+                        ("Sphere", (0.9, 0.55, 0.25), (0.5, 0.5, 0.5), (0.35, 0.9, 0))]),
+    "silver": ("rock", [("Box", (0.5, 0.52, 0.58), (1.2, 1.0, 1.2), (0, 0.5, 0)),
+                        ("Box", (0.88, 0.9, 0.95), (0.4, 0.7, 0.4), (0, 1.2, 0))]),
+    "gold": ("rock", [("Sphere", (0.6, 0.5, 0.3), (1.3, 1.0, 1.2), (0, 0.5, 0)),
+                      ("Sphere", (1.0, 0.82, 0.15), (0.6, 0.6, 0.6), (0, 1.0, 0))]),
+    "bluecrystal": ("rock", [("Capsule", (0.3, 0.5, 1.0), (0.6, 2.0, 0.6), (0, 1.0, 0)),
+                             ("Capsule", (0.5, 0.7, 1.0), (0.4, 1.2, 0.4), (0.5, 0.6, 0.2))]),
+    "redcrystal": ("rock", [("Capsule", (0.95, 0.2, 0.25), (0.6, 2.0, 0.6), (0, 1.0, 0)),
+                            ("Capsule", (1.0, 0.5, 0.45), (0.4, 1.2, 0.4), (-0.5, 0.6, 0.2))]),
+}
+
+# (look, resource, required level, health)
+NODES = {
+    "oak": ("oak", "Wood", 1, 30), "birch": ("birch", "Wood", 2, 45), "pine": ("pine", "Wood", 3, 70),
+    "palm": ("palm", "Wood", 4, 90), "rock": ("rock", "Stone", 1, 40), "boulder": ("boulder", "Stone", 2, 60),
+    "clam": ("clam", "Pearls", 1, 45), "ice": ("ice", "IceCrystals", 3, 70), "copper": ("copper", "CopperOre", 4, 80),
+    "silver": ("silver", "SilverOre", 5, 90), "gold": ("gold", "GoldOre", 6, 100),
+    "bluecrystal": ("bluecrystal", "BlueCrystal", 7, 110), "redcrystal": ("redcrystal", "RedCrystal", 8, 120),
+}
+
+# Enemy kinds: (base template, attack style, health, weapon damage, detection range, colour, scale)
+ENEMIES = {
+    "Mushrooms": ("skeleton", "Fists", 30, 4, 6, (0.85, 0.2, 0.2), 0.7),
+    "Golem": ("golem", "FistsAndRanged", 60, 7, 10, (0.5, 0.47, 0.45), 1.0),
+    "IceGiant": ("golem", "FistsAndRanged", 90, 9, 10, (0.65, 0.85, 1.0), 1.3),
+    "Grunt": ("skeleton", "Fists", 110, 10, 7, (0.4, 0.5, 0.25), 1.25),
+    "Bandit": ("bandit", "Ranged", 100, 6, 8, (0.6, 0.25, 0.2), 1.0),
+    "Cactus": ("bandit", "Ranged", 130, 7, 8, (0.3, 0.65, 0.3), 1.15),
+    "Skeleton": ("skeleton", "Melee", 150, 11, 7, (0.9, 0.88, 0.8), 1.0),
+    "Beholder": ("bandit", "Ranged", 160, 8, 9, (0.55, 0.3, 0.75), 1.2),
+    "ChestMonster": ("skeleton", "Fists", 200, 13, 6, (0.6, 0.4, 0.15), 1.1),
+}
+
+# Islands: ground colour, centre, size, nodes (kind, local x, z), spawners (enemy, reward, sword
+# level, local x, z).
+ISLANDS = {
+    "start": dict(name="StartIsland", center=(0, 0), size=24, ground=(0.35, 0.6, 0.3),
+                  nodes=[("oak", -4, 3), ("oak", -7, -2), ("oak", -3, 7), ("oak", -8, 6), ("oak", -6, -7),
+                         ("rock", 4, 2), ("rock", 7, -3), ("rock", 5, 7), ("rock", 8, 3)]),
+    "forest": dict(name="ForestIsland", center=(0, 32), size=24, ground=(0.25, 0.5, 0.22),
+                   nodes=[("oak", -8, -4), ("birch", -4, -7), ("oak", -9, 3), ("birch", -3, 2), ("oak", 2, 6),
+                          ("birch", 8, 5), ("oak", 9, 0), ("birch", -6, 8), ("rock", 0, 9), ("rock", 4, 1)],
+                   spawners=[("Mushrooms", "Wood", 1, -2, -2), ("Mushrooms", "Planks", 1, 5, 9)]),
+    "pearl": dict(name="PearlIslet", center=(-30, 0), size=16, ground=(0.93, 0.85, 0.62),
+                  nodes=[("clam", -4, 4), ("clam", 3, 5), ("clam", -5, -3), ("clam", 5, -4), ("oak", 0, -6)]),
+    "rocky": dict(name="RockyIsland", center=(32, 32), size=24, ground=(0.55, 0.52, 0.45),
+                  nodes=[("boulder", -7, 5), ("boulder", -2, 8), ("rock", 7, 8), ("boulder", 9, 2),
+                         ("rock", -9, -1), ("boulder", 3, 4), ("oak", 0, -9)],
+                  spawners=[("Golem", "Stone", 2, -4, 1), ("Golem", "Iron", 2, 6, -3)]),
+    "winter": dict(name="WinterIsland", center=(32, 64), size=24, ground=(0.9, 0.93, 0.97),
+                   nodes=[("ice", -7, 5), ("ice", -2, 8), ("ice", 7, 7), ("pine", -8, -3), ("pine", -4, -7),
+                          ("pine", 9, 1), ("rock", 2, 3), ("ice", -9, 0)],
+                   spawners=[("IceGiant", "IceCrystals", 3, 0, -2), ("IceGiant", "Iron", 3, 5, 9)]),
+    "copper": dict(name="CopperOreIsland", center=(64, 64), size=24, ground=(0.72, 0.5, 0.35),
+                   nodes=[("copper", -2, 6), ("copper", 5, 8), ("copper", 8, 1), ("copper", -8, 4),
+                          ("rock", 2, -8), ("oak", 9, -7)],
+                   spawners=[("Grunt", "CopperOre", 4, 1, 1), ("Grunt", "Copper", 4, -4, -8)]),
+    "silver": dict(name="SilverOreIsland", center=(64, 32), size=24, ground=(0.45, 0.48, 0.55),
+                   nodes=[("silver", 6, -5), ("silver", 8, 2), ("silver", -8, -4), ("silver", 1, -8),
+                          ("pine", 9, 9), ("rock", -3, 0)],
+                   spawners=[("Bandit", "SilverOre", 5, 3, 3), ("Bandit", "Silver", 5, -8, 8)]),
+    "gold": dict(name="GoldOreIsland", center=(64, 0), size=24, ground=(0.88, 0.78, 0.48),
+                 nodes=[("gold", -6, -5), ("gold", 0, -8), ("gold", 8, -3), ("gold", -8, 2), ("palm", 3, 8),
+                        ("palm", -3, 5), ("palm", 9, 9)],
+                 spawners=[("Cactus", "GoldOre", 6, 1, 0), ("Cactus", "Gold", 6, -9, -9)]),
+    "blue": dict(name="BlueGemDungeon", center=(32, 0), size=24, ground=(0.18, 0.2, 0.35),
+                 nodes=[("bluecrystal", -7, 6), ("bluecrystal", 0, 8), ("bluecrystal", -8, -5),
+                        ("bluecrystal", 8, -2), ("rock", -2, -8)],
+                 spawners=[("Skeleton", "BlueGemKey", 7, -3, 1), ("Skeleton", "BlueGemKey", 7, 4, -6),
+                           ("Beholder", "BlueGem", 7, 2, 4)]),
+    "red": dict(name="RedGemDungeon", center=(32, -32), size=24, ground=(0.3, 0.12, 0.12),
+                nodes=[("redcrystal", -7, 5), ("redcrystal", 7, 4), ("redcrystal", -6, -6),
+                       ("redcrystal", 2, -9), ("rock", 9, -8)],
+                spawners=[("ChestMonster", "RedGemKey", 8, -2, -1), ("ChestMonster", "RedGemKey", 8, 5, -3),
+                          ("Beholder", "RedGem", 8, -8, 1)]),
+}
+
+# Bridges: (from island, to island); each lies across the strait between them.
+BRIDGES = {
+    "bridgeNorth": ("start", "forest"), "bridgeWest": ("start", "pearl"), "bridgeForestEast": ("forest", "rocky"),
+    "bridgeRockyNorth": ("rocky", "winter"), "bridgeWinterEast": ("winter", "copper"),
+    "bridgeCopperSouth": ("copper", "silver"), "bridgeSilverSouth": ("silver", "gold"),
+    "bridgeGoldWest": ("gold", "blue"), "bridgeBlueSouth": ("blue", "red"),
+}
+
+# Upgrade hubs: (upgrade kind, island, local position, first requirements, pool, next pool index,
+# amount range, colour). The pools grow one kind per upgrade in the order of the resource list.
+HUBS = {
+    "axeHub": ("Axe", "forest", (-7, -4), [("Wood", 150), ("Stone", 100)], ["Wood", "Stone"], 1, (110, 160),
+               (0.3, 0.5, 0.8)),
+    "swordHub": ("Sword", "pearl", (4, 0), [("Wood", 200), ("Pearls", 80)], ["Wood", "Stone", "Pearls"], 2,
+                 (150, 220), (0.75, 0.2, 0.25)),
+    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 250), ("Wood", 150)], ["Wood", "Stone"], 2, (140, 200),
+                   (0.6, 0.6, 0.7)),
+    "playerHub": ("Player", "rocky", (7, -5), [("Stone", 200), ("Planks", 60)], ["Stone", "Planks"], 3, (120, 180),
+                  (0.8, 0.5, 0.3)),
+}
+HUB_KIND = {"Axe": "axeUpgradeHub", "Sword": "swordUpgradeHub", "Pickaxe": "pickaxeUpgradeHub",
+            "Player": "playerUpgradeHub"}
+
+# The unlock tree, in the order the world opens: (point id, parent, kind, what it reveals, price,
+# released resource, released enemy). A price is ("auto") for the automatic pricer or a list of
+# (resource, minutes of work) spread as the header says; the structure's island decides where
+# the pay marker stands.
+TREE = [
+    ("bridgeNorth", "start", "Bridge", "bridgeNorth", [("Wood", 40), ("Stone", 20)], "Wood", "Mushrooms"),
+    ("forestIsland", "bridgeNorth", "forestIsland", "forest", [("Wood", 120), ("Stone", 60)], "Wood", "Mushrooms"),
+    ("axeHub", "forestIsland", "axeUpgradeHub", "axeHub", "auto", "Wood", "Mushrooms"),
+    ("plankForge", "forestIsland", "plankForge", "Planks", [("Wood", 1.2), ("Stone", 0.6)], "Planks", "Mushrooms"),
+    ("bridgeWest", "plankForge", "Bridge", "bridgeWest", "auto", "Stone", "Mushrooms"),
+    ("pearlIslet", "bridgeWest", "smallIsland", "pearl", [("Planks", 2.5), ("Stone", 1.5)], "Pearls", "Mushrooms"),
+    ("swordHub", "pearlIslet", "swordUpgradeHub", "swordHub", [("Pearls", 2), ("Wood", 1.5)], "Pearls", "Mushrooms"),
+    ("bridgeForestEast", "axeHub", "Bridge", "bridgeForestEast", "auto", "Planks", "Golem"),
+    ("rockyIsland", "bridgeForestEast", "rockyIsland", "rocky", [("Stone", 4), ("Planks", 3), ("Pearls", 1.5)],
+     "Stone", "Golem"),
+    ("pickaxeHub", "rockyIsland", "pickaxeUpgradeHub", "pickaxeHub", [("Stone", 3), ("Wood", 2)], "Stone", "Golem"),
+    ("playerHub", "rockyIsland", "playerUpgradeHub", "playerHub", "auto", "Stone", "Golem"),
+    ("refinedStoneForge", "rockyIsland", "refinedStoneForge", "RefinedStone", [("Stone", 4), ("Planks", 3)],
+     "RefinedStone", "Golem"),
+    ("brickForge", "refinedStoneForge", "brickForge", "Bricks", [("RefinedStone", 5), ("Wood", 3)], "Bricks",
+     "Golem"),
+    ("bridgeRockyNorth", "pickaxeHub", "Bridge", "bridgeRockyNorth", "auto", "Bricks", "Golem"),
+    ("winterIsland", "bridgeRockyNorth", "winterIsland", "winter", [("Bricks", 6), ("Planks", 4), ("Pearls", 3)],
+     "IceCrystals", "IceGiant"),
+    ("ironForge", "winterIsland", "ironForge", "Iron", [("IceCrystals", 6), ("RefinedStone", 5)], "Iron", "IceGiant"),
+    ("bridgeWinterEast", "ironForge", "Bridge", "bridgeWinterEast", "auto", "IceCrystals", "IceGiant"),
+    ("copperOreIsland", "bridgeWinterEast", "copperOreIsland", "copper", [("Iron", 7), ("IceCrystals", 5)],
+     "CopperOre", "Grunt"),
+    ("copperForge", "copperOreIsland", "copperForge", "Copper", [("CopperOre", 6), ("Bricks", 6)], "Copper", "Grunt"),
+    ("bridgeCopperSouth", "copperForge", "Bridge", "bridgeCopperSouth", "auto", "CopperOre", "Grunt"),
+    ("silverOreIsland", "bridgeCopperSouth", "silverOreIsland", "silver", [("Copper", 7), ("Iron", 5), ("Pearls", 3)],
+     "SilverOre", "Bandit"),
+    ("silverForge", "silverOreIsland", "silverForge", "Silver", [("SilverOre", 7), ("Copper", 6)], "Silver", "Bandit"),
+    ("bridgeSilverSouth", "silverForge", "Bridge", "bridgeSilverSouth", "auto", "SilverOre", "Bandit"),
+    ("goldOreIsland", "bridgeSilverSouth", "goldOreIsland", "gold", [("Silver", 8), ("IceCrystals", 5)], "GoldOre",
+     "Cactus"),
+    ("goldForge", "goldOreIsland", "goldForge", "Gold", [("GoldOre", 7), ("Silver", 6)], "Gold", "Cactus"),
+    ("bridgeGoldWest", "goldForge", "Bridge", "bridgeGoldWest", "auto", "GoldOre", "Cactus"),
+    ("blueGemDungeon", "bridgeGoldWest", "blueGemDungeon", "blue", [("Gold", 8), ("Bricks", 5), ("Pearls", 3)],
+     "BlueCrystal", "Skeleton"),
+    ("blueGemForge", "blueGemDungeon", "blueGemForge", "BlueGem", [("BlueGemKey", 5), ("BlueCrystal", 6)],
+     "BlueGem", "Beholder"),
+    ("bridgeBlueSouth", "blueGemForge", "Bridge", "bridgeBlueSouth", [("BlueGemKey", 4), ("BlueGem", 4)],
+     "BlueGemKey", "Beholder"),
+    ("redGemDungeon", "bridgeBlueSouth", "redGemDungeon", "red", [("BlueGem", 7), ("Gold", 6), ("Silver", 4)],
+     "RedCrystal", "ChestMonster"),
+    ("redGemForge", "redGemDungeon", "redGemForge", "RedGem", [("RedGemKey", 5), ("RedCrystal", 6)], "RedGem",
+     "ChestMonster"),
+]
+# Hand-fixed amounts (the first two points) are written as amounts, not minutes.
+FIXED_AMOUNTS = {"bridgeNorth", "forestIsland"}
+
+# Automatic prices: the first point it prices costs `baseCost` of the newest kind, and every
+# point after that `multiplier` times more.
+PRICER = dict(baseCost=250, multiplier=1.2, availableResources=["Wood", "Stone"])
+
+
+def goals(resources=(), unlocks=(), upgrades=(), enemies=()):
+    return dict(resources=list(resources), unlocks=list(unlocks), upgrades=list(upgrades), enemies=list(enemies))
+
+
+# Main quests: (name, description, goals). Resource goals count what is gathered while the quest
+# is current; enemy goals the kills while it is current; unlock goals of bridges and small islands
+# only while current, of every other kind at any time; upgrade goals count levels.
+MAIN_QUESTS = [
+    ("FirstWood", "Chop some trees", goals(resources=[("Wood", 20)])),
+    ("FirstStone", "Break rocks for stone", goals(resources=[("Stone", 15)])),
+    ("FirstBridge", "Open the bridge to the forest", goals(unlocks=["Bridge"])),
+    ("Forest", "Open the forest island", goals(unlocks=["forestIsland"], resources=[("Wood", 60)])),
+    ("SharperAxe", "Upgrade the axe to level 2", goals(upgrades=[("Axe", 2)])),
+    ("Forge", "Open the plank forge", goals(unlocks=["plankForge"])),
+    ("Mushrooms", "Clear the mushrooms from the forest", goals(enemies=[("Mushrooms", 2)])),
+    ("Pearls", "Dig pearls on the pearl islet", goals(resources=[("Pearls", 40)])),
+    ("Blade", "Open the sword hub", goals(unlocks=["swordUpgradeHub"])),
+    ("RockyIsland", "Cross to the rocky island", goals(unlocks=["rockyIsland"], resources=[("Stone", 100)])),
+    ("StrongerPickaxe", "Upgrade the pickaxe to level 3", goals(upgrades=[("Pickaxe", 3)])),
+    ("Refining", "Open the refined stone and brick forges", goals(unlocks=["refinedStoneForge", "brickForge"])),
+    ("Golems", "Break two golems", goals(enemies=[("Golem", 2)])),
+    ("Stronger", "Train the player to level 3", goals(upgrades=[("Player", 3)])),
+    ("Winter", "Reach the winter island", goals(unlocks=["winterIsland"])),
+    ("Ice", "Cut ice crystals", goals(resources=[("IceCrystals", 60)])),
+    ("IceGiant", "Topple an ice giant", goals(enemies=[("IceGiant", 1)], unlocks=["ironForge"])),
+    ("Copper", "Mine copper ore on its island", goals(unlocks=["copperOreIsland"], resources=[("CopperOre", 80)])),
+    ("Grunts", "Drive off the grunts", goals(enemies=[("Grunt", 2)], unlocks=["copperForge"])),
+    ("Silver", "Open the silver ore island and its forge", goals(unlocks=["silverOreIsland", "silverForge"])),
+    ("Bandits", "Disarm the bandits", goals(enemies=[("Bandit", 2)], resources=[("SilverOre", 60)])),
+    ("Gold", "Reach the gold ore island", goals(unlocks=["goldOreIsland"], upgrades=[("Sword", 6)])),
+    ("GoldOre", "Dig gold ore and open the gold forge", goals(resources=[("GoldOre", 80)], unlocks=["goldForge"])),
+    ("Cacti", "Trim the cacti", goals(enemies=[("Cactus", 2)])),
+    ("BlueDungeon", "Open the blue gem dungeon", goals(unlocks=["blueGemDungeon"], upgrades=[("Pickaxe", 7)])),
+    ("Keepers", "Defeat the dungeon's keepers", goals(enemies=[("Skeleton", 2), ("Beholder", 1)])),
+    ("BlueGems", "Open the blue gem forge", goals(unlocks=["blueGemForge"], resources=[("BlueCrystal", 60)])),
+    ("RedDungeon", "Descend to the red gem dungeon", goals(unlocks=["redGemDungeon"], upgrades=[("Sword", 8)])),
+    ("Chests", "Open the chest monsters", goals(enemies=[("ChestMonster", 2)])),
+    ("RedGems", "Open the red gem forge", goals(unlocks=["redGemForge"], resources=[("RedCrystal", 60)])),
+]
