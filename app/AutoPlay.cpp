@@ -239,7 +239,12 @@ std::vector<UpgradeType> AutoPlay::WantedUpgrades(Scene& scene, Player& player) 
 void AutoPlay::Decide(Scene& scene, Player& player, double now) {
     nextDecision_ = now + kDecideSeconds;
     float health = player.maxHp() > 0 ? player.currHP() / player.maxHp() : 1;
-    if (health < kLowHealth) resting_ = true;
+    if (health < kLowHealth && !resting_) {
+        resting_ = true;
+        // A fight that wore the player down is left alone for a while: coming back at it with
+        // the same sword only ends the same way, and the time is better spent elsewhere.
+        if (goal_.task == Task::Fight && goal_.target) shunned_.push_back({goal_.target, now + kLostFightSeconds});
+    }
     if (health >= kRestedHealth) resting_ = false;
     if (resting_) {
         SetGoal(Task::Rest, nullptr, player.transform().position(), 0, now);

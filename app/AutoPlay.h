@@ -37,6 +37,7 @@ public:
     static constexpr float kGoalSeconds = 60;    // then it is given up, whatever it was
     static constexpr float kLowHealth = 0.35f;   // of the maximum: keep away
     static constexpr float kRestedHealth = 0.8f; // back to work
+    static constexpr float kLostFightSeconds = 180;
     static constexpr float kUselessPenalty = 1000; // metres: what nothing asks for comes last
 
     explicit AutoPlay(uint64_t seed) : random_(seed) {}

@@ -168,9 +168,9 @@ HUBS = {
                (0.3, 0.5, 0.8)),
     "swordHub": ("Sword", "pearl", (4, 0), [("Wood", 200), ("Pearls", 80)], ["Wood", "Stone", "Pearls"], 2,
                  (150, 220), (0.75, 0.2, 0.25)),
-    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 250), ("Wood", 150)], ["Wood", "Stone"], 2, (140, 200),
+    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 150), ("Wood", 100)], ["Wood", "Stone"], 2, (140, 200),
                    (0.6, 0.6, 0.7)),
-    "playerHub": ("Player", "rocky", (7, -5), [("Stone", 200), ("Planks", 60)], ["Stone", "Planks"], 3, (120, 180),
+    "playerHub": ("Player", "rocky", (7, -5), [("Stone", 120), ("Planks", 60)], ["Stone", "Planks"], 3, (120, 180),
                   (0.8, 0.5, 0.3)),
 }
 HUB_KIND = {"Axe": "axeUpgradeHub", "Sword": "swordUpgradeHub", "Pickaxe": "pickaxeUpgradeHub",

@@ -229,7 +229,7 @@ TEST_F(SavedGameTest, ASaveThatDoesNotFitIsKeptAsideAndAFreshGameStarts) {
         {"no version", "{\"world\": \"Game\"}", "$.version"},
         {"point the world lost", R"({"version": 1, "world": "Game", "unlockPoints": [{"key": "sunkenPoint"}]})",
          "$.unlockPoints[0].key: the world has no unlock point 'sunkenPoint'"},
-        {"hub the world lost", R"({"version": 1, "world": "Game", "hubs": [{"saveKey": "SwordHub_UpgradeData"}]})",
+        {"hub the world lost", R"({"version": 1, "world": "Game", "hubs": [{"saveKey": "MoonHub_UpgradeData"}]})",
          "$.hubs[0].saveKey"},
         {"wrong type", R"({"version": 1, "world": "Game", "diamonds": "many"})", "$.diamonds: expected a number"},
         {"unknown field", R"({"version": 1, "world": "Game", "gold": 5})", "$.gold: unknown field"},
