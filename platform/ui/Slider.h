@@ -4,7 +4,8 @@
 // is below it, else to the maximum when it is above it, so with the maximum below the minimum
 // the value ends at the maximum. Changing either bound clamps the value again. Listeners (code
 // and the scene file's bindings, which receive the value as their argument unless they carry
-// one) run whenever the value changes.
+// one) run whenever the value changes. A slider that is not `interactable` only shows its value
+// (a progress bar): it takes no drags and is drawn without a knob.
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     // Drawing: the track and the part of it up to the value.
     Color trackColor{0.2f, 0.2f, 0.2f, 1};
     Color fillColor{0.3f, 0.8f, 0.3f, 1};
+    bool interactable = true;
 
     void Reflect(Archive& ar) override {
         Field(ar, "minValue", minValue_);
@@ -31,6 +33,7 @@ public:
         Field(ar, "onValueChanged", onValueChanged_);
         Field(ar, "trackColor", trackColor);
         Field(ar, "fillColor", fillColor);
+        Field(ar, "interactable", interactable);
     }
     // A loaded value outside its bounds is clamped quietly.
     void Awake() override { value_ = Clamp(value_); }

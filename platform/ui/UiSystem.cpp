@@ -146,7 +146,7 @@ bool UiSystem::PathToCanvas(const GameObject& target, Canvas*& canvas, Affine2& 
 
 Component* UiSystem::WidgetOn(GameObject& go) {
     if (auto* b = go.GetComponent<Button>(); Usable(b)) return b;
-    if (auto* s = go.GetComponent<Slider>(); Usable(s)) return s;
+    if (auto* s = go.GetComponent<Slider>(); Usable(s) && s->interactable) return s;
     if (auto* j = go.GetComponent<OnScreenJoystick>(); Usable(j)) return j;
     if (auto* i = go.GetComponent<Image>(); Usable(i) && i->raycastTarget) return i;
     return nullptr;

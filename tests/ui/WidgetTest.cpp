@@ -223,6 +223,32 @@ TEST_F(ScreenUi, SliderFollowsADragAlongItsRectangle) {
     EXPECT_FLOAT_EQ(s.value(), 4);
 }
 
+// A progress bar is a slider that only shows: a drag over it moves nothing and reaches whatever
+// lies beneath it, here a button.
+TEST_F(ScreenUi, ASliderThatIsNotInteractableIgnoresDragsAndLetsThePressThrough) {
+    GameObject& under = scene.CreateObject("under", &canvas.transform());
+    CornerRect(under, {100, 100}, {400, 40});
+    Button& b = under.AddComponent<Button>();
+    int clicks = 0;
+    b.AddListener([&] { ++clicks; });
+    GameObject& go = scene.CreateObject("bar", &canvas.transform());
+    CornerRect(go, {100, 100}, {400, 40});
+    Slider& s = go.AddComponent<Slider>();
+    s.SetMaxValue(20);
+    s.interactable = false;
+    Input& in = scene.GetInput();
+    in.SetPointerPosition({100, 900});
+    in.SetPointerButton(true);
+    scene.Tick(0.02f);
+    in.SetPointerPosition({240, 900});
+    scene.Tick(0.02f);
+    in.SetPointerButton(false);
+    in.SetPointerPosition({100, 900});
+    scene.Tick(0.02f);
+    EXPECT_EQ(s.value(), 0);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ScreenUi, JoystickTakesDragsThenKeysThenScriptAxes) {
     GameObject& go = scene.CreateObject("stick", &canvas.transform());
     CornerRect(go, {0, 0}, {400, 400});  // centre at canvas (200, 200): pixels (100, 860)
