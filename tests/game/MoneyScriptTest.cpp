@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DeveloperKeys.h"
+#include "MoneyCounter.h"
 #include "MoneyScript.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/TextLabel.h"
@@ -55,6 +56,23 @@ TEST(MoneyScript, TheGrantKeyAddsAWholeAmountFrom200To999) {
         EXPECT_LE(added, 999);
         EXPECT_EQ(added, static_cast<float>(static_cast<int>(added)));
     }
+}
+
+// The HUD shows the balance: the counter follows the gliding value, in the money's short form.
+TEST(MoneyCounter, TheLabelShowsTheStartingBalanceThenFollowsTheGlideToTheNewOne) {
+    Scene scene{5};
+    GameObject& go = scene.CreateObject("Money");
+    MoneyScript& money = go.AddComponent<MoneyScript>();
+    money.money = 250;
+    MoneyCounter& counter = go.AddComponent<MoneyCounter>();
+    counter.moneyText = &scene.CreateObject("MoneyText").AddComponent<TextLabel>();
+    scene.Tick(0.05f);
+    EXPECT_EQ(counter.moneyText->text, "250");
+    money.AdjustMoney(2000);
+    scene.Tick(0.05f);  // half the gap
+    EXPECT_EQ(counter.moneyText->text, "1.25K");
+    for (int i = 0; i < 40; ++i) scene.Tick(0.05f);
+    EXPECT_EQ(counter.moneyText->text, "2.25K");
 }
 
 }  // namespace
