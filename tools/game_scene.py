@@ -77,6 +77,9 @@ def clone(original, new_id, pos):
 
 HUD_RESOURCES = [r for r, _, _ in W.RESOURCES]
 UNLOCK_KINDS = sorted({p[2] for p in W.TREE} | {"smallIsland"})
+# The enemy goals' icons on the main quest panel: each kind's colour and its first two letters.
+ENEMY_ICONS = {e: (list(v[5]), e[:2]) for e, v in W.ENEMIES.items()}
+ROUND_SPRITES = {"Stick": "Disc", "Coin": "Disc", "Circle": "Disc", "Ring": "Ring"}
 
 # ---- small builders ----
 
@@ -557,19 +560,22 @@ def hud():
         obj("iconBridge", "BridgeIcon", comps=[rect((0, 0), (100, 100)), image("Bridge")]),
         obj("iconIsland", "IslandIcon", comps=[rect((0, 0), (100, 100)), image("Island")]),
         obj("iconHub", "HubIcon", comps=[rect((0, 0), (100, 100)), image("Hub")]),
-        obj("iconUpgrade", "UpgradeIcon", comps=[rect((0, 0), (100, 100)), image("Upgrade")])]))
+        obj("iconUpgrade", "UpgradeIcon", comps=[rect((0, 0), (100, 100)), image("Upgrade")])] + [
+        obj("icon" + e, e + "Icon", comps=[rect((0, 0), (100, 100)), image(e)]) for e in ENEMY_ICONS]))
     c.append(main_quest_panel())
     c.append(obj("diamondIcon", "DiamondIcon", comps=[rect((-230, -60), (70, 70), TOP_RIGHT), image("Diamond")]))
     c.append(obj("diamondText", "DiamondText", comps=[rect((-110, -60), (150, 70), TOP_RIGHT),
                                                       text("0", 44, align="Left")]))
-    # The money counter, the coin pile with its button and the ring event of the gathering scene.
+    # The money counter, the coin pile and the ring event of the gathering scene (the pile's button,
+    # which pays nothing, stays in the gathering scene).
     gathering_hud = scene_object(GATHERING, "hud")["children"]
     c += [copy.deepcopy(next(x for x in gathering_hud if x.get("id") == i))
-          for i in ("money", "coinEffect", "coinsButton", "ringQte")]
+          for i in ("money", "coinEffect", "ringQte")]
     # The ring waits in the bottom-right corner, small, clear of the play area and the stick.
     ring = next(x for x in c if x.get("id") == "ringQte")
     ring["scale"] = 0.45
     ring["components"][0].update(anchoredPosition=[-110, 110], anchorMin=[1, 0], anchorMax=[1, 0])
+    ring["components"][1]["hideWhileIdle"] = True  # only the developer key starts it here
     c.append(obj("awakenTimer", "AwakenTimer", active=False, comps=[
         rect((0, -60), (300, 80), TOP), text("01:00", 56, [1, 0.85, 0.3])]))
     c.append(button("infoButton", "Button_Info", (-100, -340), (150, 80), "Info", anchor=TOP_RIGHT))
@@ -681,6 +687,7 @@ def managers():
         obj("icons", "ResourceIcons", comps=[{"type": "ResourceUIManager",
             "resourceEntries": [{"resourceType": r, "iconImage": "icon" + r} for r in HUD_RESOURCES],
             "unlockEntries": [{"unlockType": u, "iconImage": unlock_icon(u)} for u in UNLOCK_KINDS],
+            "enemyEntries": [{"enemyType": e, "iconImage": "icon" + e} for e in ENEMY_ICONS],
             "upgradeEntries": [{"upgradeType": u, "iconImage": "iconUpgrade"}
                                for u in ("Player", "Axe", "Pickaxe", "Sword")]}]),
         obj("inventory", "ResourceSystem", comps=[{"type": "ResourceSystem", "resourceUIParent": "inventoryList",
@@ -710,11 +717,17 @@ def sprites():
     s += [{"name": n, "color": c, "glyph": g} for n, c, g in (
         ("Diamond", [0.4, 0.85, 1.0], "D"), ("Coin", [1.0, 0.8, 0.2], "$"), ("Panel", [0.1, 0.1, 0.15], ""),
         ("Bar", [0.3, 0.3, 0.3], ""), ("Zone", [0.2, 0.8, 0.3], ""), ("Marker", [1, 1, 1], "|"),
-        ("Health", [0.85, 0.15, 0.15], ""), ("HealthTrail", [1, 0.85, 0.3], ""), ("Stick", [1, 1, 1], "o"),
-        ("Circle", [1, 1, 1], ""), ("Ring", [1, 1, 1], "O"), ("Bridge", [0.5, 0.36, 0.2], "B"),
+        ("Health", [0.85, 0.15, 0.15], ""), ("HealthTrail", [1, 0.85, 0.3], ""), ("Stick", [1, 1, 1], ""),
+        ("Circle", [1, 1, 1], ""), ("Ring", [1, 1, 1], ""), ("Bridge", [0.5, 0.36, 0.2], "B"),
         ("Island", [0.35, 0.6, 0.3], "I"), ("Hub", [0.3, 0.5, 0.8], "H"), ("Upgrade", [0.9, 0.9, 0.3], "^"))]
+    s += [{"name": e, "color": c, "glyph": g} for e, (c, g) in ENEMY_ICONS.items()]
     seen = set()
-    return [x for x in s if not (x["name"] in seen or seen.add(x["name"]))]
+    s = [x for x in s if not (x["name"] in seen or seen.add(x["name"]))]
+    # Round things are drawn round: the stick's base, the coins, the unlock circles, the rings.
+    for x in s:
+        if x["name"] in ROUND_SPRITES:
+            x["shape"] = ROUND_SPRITES[x["name"]]
+    return s
 
 
 def scene():

@@ -27,6 +27,7 @@ void RingQTE::Reflect(Archive& ar) {
     Field(ar, "shrinkSpeed", shrinkSpeed);
     Field(ar, "successThreshold", successThreshold);
     Field(ar, "failDelay", failDelay);
+    Field(ar, "hideWhileIdle", hideWhileIdle);
     Field(ar, "initialSize", initialSize_, kState);
     Field(ar, "isShrinking", isShrinking_, kState);
     Field(ar, "qteActive", qteActive_, kState);
@@ -50,6 +51,12 @@ void RingQTE::Update() {
     if (qteActive_ && isShrinking_) Shrink(s.GetTime().deltaTime);
     if (TappedThisFrame()) CheckSuccess();
     if (s.GetInput().GetDeveloperKeyDown(DeveloperKeys::kGrant)) StartQTE();
+    if (hideWhileIdle) ShowRings(qteActive_);
+}
+
+void RingQTE::ShowRings(bool shown) {
+    for (Image* ring : {outerRing.Get(), innerRing.Get()})
+        if (ring && ring->gameObject().activeSelf() != shown) ring->gameObject().SetActive(shown);
 }
 
 void RingQTE::StartQTE() {

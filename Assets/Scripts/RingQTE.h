@@ -2,6 +2,8 @@
 // The ring timing challenge: an outer ring shrinks towards a fixed inner ring, turning from red
 // to green, and a tap while their sizes are within `successThreshold` succeeds. The outcome is
 // only logged. Started by StartQTE (a UI event) or the grant developer key; input is polled each frame.
+// With `hideWhileIdle` the two rings (and whatever hangs under them, such as a hint) show only
+// while a run is in progress, so an idle challenge is no unexplained shape on the HUD.
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/routines/Routine.h"
@@ -19,6 +21,7 @@ public:
     float shrinkSpeed = 2;  // hundreds of units per second
     float successThreshold = 10;
     float failDelay = 2;
+    bool hideWhileIdle = false;
 
     void Reflect(isles::Archive& ar) override;
     void Operations(isles::OperationTable& ops) override;
@@ -42,6 +45,7 @@ private:
     void Shrink(float dt);
     bool TappedThisFrame() const;
     void RestoreLook();
+    void ShowRings(bool shown);
     isles::Routine FailAfterDelay();
     isles::UiRect* RectOf(const isles::Ref<isles::Image>& ring) const;
     float WidthOf(const isles::Ref<isles::Image>& ring) const;

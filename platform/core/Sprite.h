@@ -1,17 +1,20 @@
 #pragma once
 // A named icon of the scene. With no picture file, the client draws it as a coloured shape with a
-// short glyph.
+// short glyph: a tile with rounded corners, a disc, or a ring (a circle's outline).
 #include <string>
 
 #include "platform/util/Math.h"
 
 namespace isles {
 
+enum class SpriteShape { Tile, Disc, Ring };
+
 struct SpriteInfo {
     std::string name;
     Color color = Color::White();
     std::string glyph;  // one to three characters
     std::string file;   // optional picture, relative to the scene file
+    SpriteShape shape = SpriteShape::Tile;
 };
 
 }  // namespace isles

@@ -142,8 +142,17 @@ void UiPainter::PaintSprite(const SpriteInfo& sprite, Color tint, const Image& i
         return;
     }
     Color tile = Times(sprite.color, tint);
-    if (image.fillAmount() >= 1) Fill(RoundedRectOutline(r, 0.2f * std::min(r.width, r.height)), tile, t);
-    else FillPart(image, r, tile, t, 0);
+    if (sprite.shape == SpriteShape::Ring) {
+        PaintRing(r, tile, t);
+    } else if (sprite.shape == SpriteShape::Disc && image.fillMethod == FillMethod::Radial) {
+        Fill(RadialDiscOutline(r, image.fillAmount(), image.fillClockwise), tile, t, 0, image.fillAmount() <= 0.5f);
+    } else if (image.fillAmount() < 1) {
+        FillPart(image, r, tile, t, 0);
+    } else if (sprite.shape == SpriteShape::Disc) {
+        Fill(EllipseOutline(r), tile, t);
+    } else {
+        Fill(RoundedRectOutline(r, 0.2f * std::min(r.width, r.height)), tile, t);
+    }
     // Backgrounds and bars name no glyph: they are plain tiles.
     const std::string& label = sprite.glyph;
     if (label.empty()) return;
@@ -154,11 +163,24 @@ void UiPainter::PaintSprite(const SpriteInfo& sprite, Color tint, const Image& i
     PaintGlyph(label, ink, size, t);
 }
 
+// A circle's outline a tenth of its size thick, drawn as quads round the circle.
+void UiPainter::PaintRing(const Rect2& r, Color color, const Target& t) {
+    constexpr int kSegments = 48;
+    const Vec2 c = r.Center();
+    const float outer = 0.5f * std::min(r.width, r.height), inner = outer * 0.8f;
+    for (int i = 0; i < kSegments; ++i) {
+        float a0 = 6.2831853f * static_cast<float>(i) / kSegments, a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
+        Vec2 u0{std::cos(a0), std::sin(a0)}, u1{std::cos(a1), std::sin(a1)};
+        Fill({c + u0 * inner, c + u0 * outer, c + u1 * outer, c + u1 * inner}, color, t);
+    }
+}
+
 void UiPainter::PaintSlider(const Slider& slider, const Target& t) {
     const Rect2& r = t.element->local;
     Fill(SimpleFillOutline(r, 1), slider.trackColor, t);
     float v = slider.normalizedValue();
     Fill(SimpleFillOutline(r, v), slider.fillColor, t);
+    if (!slider.interactable) return;
     float knob = 0.6f * r.height;
     Vec2 at{r.xMin + r.width * v, r.Center().y};
     Fill(EllipseOutline({at.x - knob, at.y - knob, 2 * knob, 2 * knob}, 20), Color::White(), t);

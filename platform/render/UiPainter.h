@@ -46,6 +46,7 @@ private:
     void PaintImage(const Image& image, const Target& t);
     void PaintSprite(const SpriteInfo& sprite, Color tint, const Image& image, const Target& t);
     void PaintSlider(const Slider& slider, const Target& t);
+    void PaintRing(const Rect2& r, Color color, const Target& t);
     void PaintStick(const OnScreenJoystick& stick, bool hasImage, const Target& t);
     void PaintText(const TextLabel& label, const Target& t);
     void PaintGlyph(const std::string& text, Color color, float sizeLocal, const Target& t);

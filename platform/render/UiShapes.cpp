@@ -34,6 +34,20 @@ std::vector<Vec2> RadialFillOutline(const Rect2& r, float amount, bool clockwise
     return out;
 }
 
+std::vector<Vec2> RadialDiscOutline(const Rect2& r, float amount, bool clockwise, int segments) {
+    amount = Clamp01(amount);
+    if (amount <= 0 || r.width <= 0 || r.height <= 0) return {};
+    const float side = clockwise ? 1.0f : -1.0f;
+    const Vec2 c = r.Center();
+    const int steps = std::max(1, static_cast<int>(std::ceil(amount * static_cast<float>(segments))));
+    std::vector<Vec2> out{c};
+    for (int i = 0; i <= steps; ++i) {
+        float a = amount * 2.0f * kPi * static_cast<float>(i) / static_cast<float>(steps);
+        out.push_back({c.x + side * std::sin(a) * 0.5f * r.width, c.y + std::cos(a) * 0.5f * r.height});
+    }
+    return out;
+}
+
 std::vector<Vec2> SimpleFillOutline(const Rect2& r, float amount) {
     amount = Clamp01(amount);
     if (amount <= 0) return {};

@@ -11,6 +11,8 @@ namespace isles {
 // The part of `r` a radial fill of `amount` (0..1) shows: from the top centre, turning clockwise
 // (towards +x) or counter-clockwise. Starts with the centre; empty at amount 0.
 std::vector<Vec2> RadialFillOutline(const Rect2& r, float amount, bool clockwise);
+// The same turn over the ellipse inscribed in `r` (a pie of a round sprite).
+std::vector<Vec2> RadialDiscOutline(const Rect2& r, float amount, bool clockwise, int segments = 48);
 // The left part of `r`, `amount` of its width; empty at amount 0.
 std::vector<Vec2> SimpleFillOutline(const Rect2& r, float amount);
 // `r` with its corners rounded by `radius` (capped at half the shorter side).

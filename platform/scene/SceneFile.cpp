@@ -104,6 +104,13 @@ public:
             }
             if (s.contains("glyph") && s["glyph"].is_string()) info.glyph = s["glyph"].get<std::string>();
             if (s.contains("file") && s["file"].is_string()) info.file = s["file"].get<std::string>();
+            if (s.contains("shape")) {
+                const json& sh = s["shape"];
+                if (sh == "Tile") info.shape = SpriteShape::Tile;
+                else if (sh == "Disc") info.shape = SpriteShape::Disc;
+                else if (sh == "Ring") info.shape = SpriteShape::Ring;
+                else Fail(p + ".shape", "expected \"Tile\", \"Disc\" or \"Ring\"");
+            }
             scene_.Sprites().push_back(info);
         }
     }

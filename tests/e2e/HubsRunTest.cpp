@@ -229,8 +229,14 @@ TEST(HubsRun, TitleToGameAndBackThroughTheSceneList) {
     EXPECT_LT(fade.alpha, 0.7f);
     for (int i = 0; i < 25; ++i) host.Tick(1.0f / 60);
     EXPECT_EQ(index(), 1);
-    for (int i = 0; i < 6; ++i) host.Tick(1.0f / 60);
-    EXPECT_EQ(index(), 0);
+    // The title then loads the game again in the background, which may finish within a frame or
+    // two: the title must have been current at some frame.
+    bool sawTitle = false;
+    for (int i = 0; i < 6; ++i) {
+        host.Tick(1.0f / 60);
+        sawTitle = sawTitle || index() == 0;
+    }
+    EXPECT_TRUE(sawTitle);
     EXPECT_TRUE(untilIndex(1));
 }
 

@@ -36,7 +36,7 @@ TEST_F(SceneFiles, LoadsObjectsTemplatesFieldsAndReferences) {
     auto errors = Build(scene, R"({
       "layers": {"Default": 0, "Destructible": 8},
       "tags": ["Player"],
-      "sprites": [{"name": "Wood", "color": [0.5, 0.3, 0.1], "glyph": "W"}],
+      "sprites": [{"name": "Wood", "color": [0.5, 0.3, 0.1], "glyph": "W"}, {"name": "Ring", "shape": "Ring"}],
       "templates": [{"id": "token", "name": "Token", "components": [{"type": "Passive", "speed": 9}]}],
       "objects": [
         {"id": "a", "name": "A", "tag": "Player", "layer": "Destructible", "position": [1, 2, 3],
@@ -61,6 +61,9 @@ TEST_F(SceneFiles, LoadsObjectsTemplatesFieldsAndReferences) {
     EXPECT_TRUE(r->spawnTemplate->IsTemplate());
     EXPECT_FALSE(a->transform().GetChild(0)->gameObject().activeSelf());
     ASSERT_NE(scene.FindSprite("Wood"), nullptr);
+    EXPECT_EQ(scene.FindSprite("Wood")->shape, SpriteShape::Tile);
+    ASSERT_NE(scene.FindSprite("Ring"), nullptr);
+    EXPECT_EQ(scene.FindSprite("Ring")->shape, SpriteShape::Ring);
     // Awake ran for active objects after everything was loaded, in file order.
     EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "b.Awake", "a.Enable"}));
     scene.Tick(0.1f);
@@ -95,6 +98,8 @@ TEST_F(SceneFiles, EveryProblemIsReportedWithItsPath) {
          "$.objects[1].components[0].peer: object 'x' has no Recorder component"},
         {"bad vector", R"({"objects": [{"position": [1, 2]}]})", "$.objects[0].position: expected an array of 3"},
         {"unknown layer", R"({"objects": [{"layer": "Water"}]})", "$.objects[0].layer: unknown layer 'Water'"},
+        {"unknown sprite shape", R"({"sprites": [{"name": "Ring", "shape": "Donut"}]})",
+         "$.sprites[0].shape: expected \"Tile\", \"Disc\" or \"Ring\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
