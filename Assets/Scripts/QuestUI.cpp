@@ -1,6 +1,7 @@
 #include "QuestUI.h"
 
 #include "ChildPart.h"
+#include "DisplayNames.h"
 #include "QuestManager.h"
 #include "RewardManager.h"
 #include "platform/core/ComponentRegistry.h"
@@ -82,8 +83,8 @@ void QuestUI::CreateQuestUI(std::shared_ptr<SideQuest> quest) {
     }
     isles::GameObject* panel = scene().Instantiate(*questPanelPrefab, questListContainer.Get());
     if (!panel) return;
-    if (auto* t = ChildPart<isles::TextLabel>(*panel, "Title")) t->text = quest->title;
-    if (auto* t = ChildPart<isles::TextLabel>(*panel, "Description")) t->text = quest->description;
+    if (auto* t = ChildPart<isles::TextLabel>(*panel, "Title")) t->text = DisplayNames::Readable(quest->title);
+    if (auto* t = ChildPart<isles::TextLabel>(*panel, "Description")) t->text = DisplayNames::Readable(quest->description);
     if (auto* t = ChildPart<isles::TextLabel>(*panel, "Reward")) t->text = isles::FormatNumber(quest->reward, "0");
     if (auto* bar = ChildPart<isles::Slider>(*panel, "ProgressBar"))
         bar->SetMaxValue(static_cast<float>(quest->targetAmount));

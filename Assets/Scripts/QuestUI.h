@@ -2,7 +2,8 @@
 // The side quest menu: opens and closes with a scale tween and lists one panel per active side
 // quest (children "Title", "Description", "Reward", "ProgressBar", "Button_Claim"). A claim starts
 // the panel's own RewardManager payout and completes the quest 1.4 s later. The quest controller
-// finds it at start-up and drives it through its two events.
+// finds it at start-up and drives it through its two events. Titles and descriptions show the
+// kinds by their display names ("Unlock Small island"), the records keep the kinds' own names.
 #include <map>
 #include <memory>
 #include <set>
