@@ -58,6 +58,7 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    if (watchedInSubtree_) parent_->CountWatched(-watchedInSubtree_);
     parent_ = nullptr;
 }
 
@@ -70,6 +71,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    if (parent_ && watchedInSubtree_) parent_->CountWatched(watchedInSubtree_);
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -127,7 +129,25 @@ namespace {
 thread_local uint64_t g_transformClock = 1;
 }
 
-void Transform::Touch() { version_ = ++g_transformClock; }
+void Transform::Touch() {
+    version_ = ++g_transformClock;
+    if (watchedInSubtree_) NotifyWatched();
+}
+
+void Transform::NotifyWatched() {
+    if (watch_) watch_->TransformMoved();
+    for (Transform* c : children_)
+        if (c->watchedInSubtree_) c->NotifyWatched();
+}
+
+void Transform::CountWatched(int64_t delta) {
+    for (Transform* t = this; t; t = t->parent_) t->watchedInSubtree_ += delta;
+}
+
+void Transform::SetWatch(TransformWatch* w) {
+    if ((watch_ != nullptr) != (w != nullptr)) CountWatched(w ? 1 : -1);
+    watch_ = w;
+}
 
 uint64_t Transform::ChangeClock() { return g_transformClock; }
 

@@ -9,6 +9,17 @@
 
 namespace isles {
 
+// A service that mirrors transforms (physics) hangs one of these on each transform it follows and
+// hears of every change to that transform or to an ancestor, so it can skip everything that did not
+// move. Subtrees with nothing watched cost nothing extra when they change.
+class TransformWatch {
+public:
+    virtual void TransformMoved() = 0;
+
+protected:
+    ~TransformWatch() = default;
+};
+
 class Transform final : public Component {
     ISLES_COMPONENT(Transform)
 public:
@@ -58,11 +69,16 @@ public:
     uint64_t Version() const;
     // The latest version handed out on this thread: unchanged means no transform moved since.
     static uint64_t ChangeClock();
+    // One watch per transform (nullptr to stop); see TransformWatch.
+    void SetWatch(TransformWatch* w);
+    TransformWatch* watch() const { return watch_; }
 
 private:
     friend class GameObject;
     void Touch();
     void DetachFromParent();
+    void CountWatched(int64_t delta);  // on this transform and every ancestor
+    void NotifyWatched();
 
     Vec3 localPosition_{};
     Quat localRotation_{};
@@ -70,6 +86,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 1;
+    TransformWatch* watch_ = nullptr;
+    int64_t watchedInSubtree_ = 0;  // watched transforms here and below
 };
 
 }  // namespace isles

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -71,7 +72,7 @@ struct ColliderState {
     BodyState* body = nullptr;  // set for compound children and for triggers moving with a body
     int childIndex = -1;        // index in the body's compound, -1 when it has its own object
     int group = 0;
-    uint64_t seenVersion = 0;   // transform version last synced
+    bool moved = false;         // its transform (or an ancestor) changed since the last sync
     bool needsAttach = true;
     bool trigger = false;       // as built
     bool awakeStatic = false;
@@ -89,11 +90,31 @@ struct BodyState {
     btVector3 com{0, 0, 0};                          // centre of mass in the object's frame
     btVector3 inertia{1, 1, 1};             // per unit mass
     btVector3 preVelocity{0, 0, 0};         // before the current step (collision messages)
-    uint64_t seenVersion = 0;
+    size_t index = 0;                       // place in the world's list
+    bool moved = false;                     // its transform (or an ancestor) changed since the last sync
     bool compoundDirty = true;
     bool inWorld = false;
     bool kinematic = false;  // as in Bullet
     int group = 0;
+};
+
+// What the world follows on one transform: the colliders and the body on its object. The
+// transform calls it whenever it or an ancestor changes, which flags them and queues the entry,
+// so a sync visits only what moved.
+struct TransformEntry final : TransformWatch {
+    Transform* transform = nullptr;
+    std::vector<ColliderState*> colliders;
+    BodyState* body = nullptr;
+    std::vector<TransformEntry*>* queue = nullptr;
+    bool queued = false;
+    void TransformMoved() override {
+        if (body) body->moved = true;
+        for (ColliderState* c : colliders) c->moved = true;
+        if (!queued) {
+            queued = true;
+            queue->push_back(this);
+        }
+    }
 };
 
 // Shape building and exact tests (PhysicsShapes.cpp).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <nlohmann/json.hpp>
 
@@ -48,9 +49,11 @@ struct PhysicsWorld::Impl {
             st->collider->state_ = nullptr;
         }
         for (auto& b : bodies) {
+            if (!b) continue;
             if (b->inWorld) world.removeRigidBody(b->body.get());
             b->rb->state_ = nullptr;
         }
+        for (auto& [t, e] : entries) t->SetWatch(nullptr);
     }
 
     SceneContext& scene;
@@ -70,9 +73,20 @@ struct PhysicsWorld::Impl {
     int64_t steps = 0;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
+    // In creation order; a removed body leaves a hole until half the list is holes, so removal
+    // is O(1) amortised and the order (which Bullet's results depend on) never changes.
     std::vector<std::unique_ptr<BodyState>> bodies;
+    size_t bodyHoles = 0;
     bool topologyDirty = false;
-    uint64_t syncedClock = 0;
+    std::vector<ColliderState*> pendingAttach;  // colliders with needsAttach
+    std::vector<BodyState*> pendingRebuild;     // bodies with compoundDirty
+
+    // Change tracking: the transforms followed, and those that changed since the last sync.
+    std::unordered_map<Transform*, std::unique_ptr<TransformEntry>> entries;
+    std::vector<TransformEntry*> movedEntries;
+    std::vector<TransformEntry*> movedScratch;
+    std::vector<BodyState*> movedBodies;
+    std::vector<ColliderState*> movedColliders;
 
     struct PairState {
         Ref<Collider> a, b;
@@ -112,6 +126,42 @@ struct PhysicsWorld::Impl {
     float Step() const { return fixedStep > 0 ? fixedStep : scene.GetTime().fixedDeltaTime; }
 
     // ---- registration -------------------------------------------------------------------------
+    TransformEntry& Follow(Transform& t) {
+        auto& e = entries[&t];
+        if (!e) {
+            e = std::make_unique<TransformEntry>();
+            e->transform = &t;
+            e->queue = &movedEntries;
+            t.SetWatch(e.get());
+        }
+        return *e;
+    }
+
+    void Unfollow(Transform& t) {
+        auto it = entries.find(&t);
+        if (it == entries.end()) return;
+        TransformEntry& e = *it->second;
+        if (!e.colliders.empty() || e.body) return;
+        t.SetWatch(nullptr);
+        if (e.queued) std::erase(movedEntries, &e);
+        entries.erase(it);
+    }
+
+    void MarkCompoundDirty(BodyState& b) {
+        if (b.compoundDirty) return;
+        b.compoundDirty = true;
+        pendingRebuild.push_back(&b);
+    }
+
+    void RemoveBodySlot(BodyState& b) {
+        size_t i = b.index;
+        bodies[i].reset();
+        if (++bodyHoles * 2 <= bodies.size()) return;
+        std::erase_if(bodies, [](const std::unique_ptr<BodyState>& p) { return !p; });
+        for (size_t k = 0; k < bodies.size(); ++k) bodies[k]->index = k;
+        bodyHoles = 0;
+    }
+
     static BodyState* FindBody(const Collider& c) {
         for (const Transform* t = &c.transform(); t; t = t->parent())
             if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>())
@@ -136,14 +186,17 @@ struct PhysicsWorld::Impl {
                 // The compound points at this collider's shape: out of the world until rebuilt.
                 RemoveBodyFromWorld(*b);
                 std::erase(b->solids, &st);
-                b->compoundDirty = true;
+                MarkCompoundDirty(*b);
             } else {
                 std::erase(b->triggers, &st);
             }
         }
         st.body = nullptr;
         st.childIndex = -1;
-        st.needsAttach = true;
+        if (!st.needsAttach) {
+            st.needsAttach = true;
+            pendingAttach.push_back(&st);
+        }
         topologyDirty = true;
     }
 
@@ -154,7 +207,7 @@ struct PhysicsWorld::Impl {
         st.trigger = c.isTrigger();
         BuildShape(c.Shape(), ToBt(c.transform().lossyScale()), b != nullptr, st.shape);
         st.shape.shapeVersion = c.ShapeVersion();
-        st.seenVersion = c.transform().Version();
+        st.moved = false;
         if (!st.shape.shape) return;  // an empty mesh: nothing to collide with
         if (b && !st.trigger) {
             st.body = b;
@@ -162,7 +215,7 @@ struct PhysicsWorld::Impl {
                                         [](ColliderState* x, ColliderState* y) { return x->sequence < y->sequence; });
             b->solids.insert(pos, &st);
             RemoveBodyFromWorld(*b);
-            b->compoundDirty = true;
+            MarkCompoundDirty(*b);
             return;
         }
         auto obj = std::make_unique<btCollisionObject>();
@@ -267,21 +320,27 @@ struct PhysicsWorld::Impl {
         btTransform pose = objPose * btTransform(btQuaternion::getIdentity(), com);
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
-        b.seenVersion = t.Version();
+        b.moved = false;
         b.compoundDirty = false;
         AddBodyToWorld(b);
     }
 
+    // Attaches pending colliders in creation order, then rebuilds changed bodies in list order.
     void ProcessTopology() {
+        std::vector<ColliderState*> pending;
+        std::vector<BodyState*> rebuild;
         while (topologyDirty) {
             topologyDirty = false;
-            std::vector<ColliderState*> pending;
-            for (auto& st : colliders)
-                if (st->needsAttach) pending.push_back(st.get());
+            pending.swap(pendingAttach);
+            pendingAttach.clear();
             std::sort(pending.begin(), pending.end(),
                       [](ColliderState* a, ColliderState* b) { return a->sequence < b->sequence; });
-            for (ColliderState* st : pending) Attach(*st);
-            for (auto& b : bodies)
+            for (ColliderState* st : pending)
+                if (st->needsAttach) Attach(*st);
+            rebuild.swap(pendingRebuild);
+            pendingRebuild.clear();
+            std::sort(rebuild.begin(), rebuild.end(), [](BodyState* a, BodyState* b) { return a->index < b->index; });
+            for (BodyState* b : rebuild)
                 if (b->compoundDirty) RebuildBody(*b);
         }
     }
@@ -318,35 +377,44 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Visits only what moved since the last sync: bodies first (in list order), then colliders
+    // (in list order), the same order a full scan would take.
     void Sync() {
         if (topologyDirty) ProcessTopology();
-        uint64_t clock = Transform::ChangeClock();
-        if (clock == syncedClock) return;
-        for (auto& b : bodies) {
-            uint64_t v = b->rb->transform().Version();
-            if (v == b->seenVersion) continue;
-            b->seenVersion = v;
+        if (movedEntries.empty()) return;
+        movedScratch.swap(movedEntries);
+        movedEntries.clear();
+        movedBodies.clear();
+        movedColliders.clear();
+        for (TransformEntry* e : movedScratch) {
+            e->queued = false;
+            if (e->body && e->body->moved) movedBodies.push_back(e->body);
+            for (ColliderState* st : e->colliders)
+                if (st->moved) movedColliders.push_back(st);
+        }
+        movedScratch.clear();
+        std::sort(movedBodies.begin(), movedBodies.end(), [](BodyState* a, BodyState* b) { return a->index < b->index; });
+        std::sort(movedColliders.begin(), movedColliders.end(),
+                  [](ColliderState* a, ColliderState* b) { return a->index < b->index; });
+        for (BodyState* b : movedBodies) {
+            b->moved = false;
             MoveBody(*b);
         }
-        for (auto& st : colliders) {
-            if (st->needsAttach) continue;
-            uint64_t v = st->collider->transform().Version();
-            if (v == st->seenVersion) continue;
-            st->seenVersion = v;
-            UpdateCollider(*st);
+        for (ColliderState* st : movedColliders) {
+            st->moved = false;
+            if (!st->needsAttach) UpdateCollider(*st);
         }
-        syncedClock = clock;
         if (topologyDirty) ProcessTopology();
     }
 
     void WriteBack() {
         for (auto& b : bodies) {
-            if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
+            if (!b || !b->inWorld || b->kinematic || !b->body->isActive()) continue;
             btTransform w = b->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b->com);
             Transform& t = b->rb->transform();
             t.SetPosition(FromBt(w.getOrigin()));
             if (!b->rb->freezeRotation_) t.SetRotation(FromBt(w.getRotation()));
-            b->seenVersion = t.Version();
+            b->moved = false;  // Bullet already has it there
         }
     }
 
@@ -493,7 +561,8 @@ struct PhysicsWorld::Impl {
 
     void StepOnce(float dt) {
         Sync();
-        for (auto& b : bodies) b->preVelocity = b->body->getLinearVelocity();
+        for (auto& b : bodies)
+            if (b) b->preVelocity = b->body->getLinearVelocity();
         world.stepSimulation(dt, 0, dt);
         ++steps;
         WriteBack();
@@ -584,6 +653,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     st->sequence = c.Life().sequence;
     c.state_ = st.get();
     st->index = impl_->colliders.size();
+    impl_->pendingAttach.push_back(st.get());
+    impl_->Follow(c.transform()).colliders.push_back(st.get());
     impl_->colliders.push_back(std::move(st));
     impl_->topologyDirty = true;
 }
@@ -595,6 +666,9 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     m.Detach(*st);
     m.EndPairs(c, *st);
     c.state_ = nullptr;
+    std::erase(m.pendingAttach, st);
+    if (auto e = m.entries.find(&c.transform()); e != m.entries.end()) std::erase(e->second->colliders, st);
+    m.Unfollow(c.transform());
     size_t i = st->index;
     std::swap(m.colliders[i], m.colliders.back());
     m.colliders[i]->index = i;
@@ -622,13 +696,15 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     b->body->setInterpolationWorldTransform(pose);
     m.ApplyBodyProps(*b);
     rb.state_ = b.get();
+    b->index = m.bodies.size();
+    m.pendingRebuild.push_back(b.get());
+    m.Follow(rb.transform()).body = b.get();
     m.bodies.push_back(std::move(b));
     // Colliders below that now belong to this body move into it at the next sync.
     std::vector<Collider*> below;
     rb.gameObject().GetComponentsInChildren(below, true);
     for (Collider* c : below)
         if (c->state_ && Impl::FindBody(*c) == rb.state_) m.Detach(*c->state_);
-    rb.state_->compoundDirty = true;
     m.topologyDirty = true;
 }
 
@@ -641,9 +717,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     members.insert(members.end(), b->triggers.begin(), b->triggers.end());
     for (ColliderState* st : members) m.Detach(*st);
     rb.state_ = nullptr;
-    auto it = std::find_if(m.bodies.begin(), m.bodies.end(),
-                           [b](const std::unique_ptr<BodyState>& p) { return p.get() == b; });
-    if (it != m.bodies.end()) m.bodies.erase(it);
+    if (b->compoundDirty) std::erase(m.pendingRebuild, b);
+    if (auto e = m.entries.find(&rb.transform()); e != m.entries.end()) e->second->body = nullptr;
+    m.Unfollow(rb.transform());
+    m.RemoveBodySlot(*b);
     m.topologyDirty = true;
 }
 
