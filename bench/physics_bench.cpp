@@ -6,7 +6,13 @@
 //  - our 20-unit ray against a raw rayTest with the same flags; goal: at most 1.2×. A raw ray
 //    that also skips hits at its start (as ours do) is timed too; both are checked against a
 //    brute-force exact answer (Bullet's convex cast rounds box edges by the shape margin).
-// The ratios and the exactness counts are printed after the table.
+//  - the moved-few-of-many case: the same 10,000 static colliders and one body that moves before
+//    each query (sync plus a small overlap), against the same query with nothing moved; goal:
+//    the move adds at most 2 µs, whatever the number of colliders; and a fixed step with that
+//    body awake among them.
+// The pairs run in alternating rounds (ours first, then raw first, …) so neither always runs on
+// a warmer cache. The ratios, goals and exactness counts are printed after the table, from the
+// median over every round and repetition.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -15,11 +21,12 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "GoalReport.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Scene.h"
@@ -127,12 +134,20 @@ Worlds& W() {
     return *g_worlds;
 }
 
+// Counts the objects touched. Bullet reports one pair's points together, so comparing with the
+// last object seen counts each object once without a set.
 struct ContactCounter final : btCollisionWorld::ContactResultCallback {
-    std::set<const btCollisionObject*> hits;
+    const btCollisionObject* probe = nullptr;
+    const btCollisionObject* last = nullptr;
+    int hits = 0;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
-        if (cp.getDistance() <= 0) hits.insert(a->getCollisionObject() == nullptr ? b->getCollisionObject()
-                                                                                   : b->getCollisionObject());
+        const btCollisionObject* other =
+            a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+        if (cp.getDistance() <= 0 && other != last) {
+            last = other;
+            ++hits;
+        }
         return 0;
     }
 };
@@ -140,8 +155,9 @@ struct ContactCounter final : btCollisionWorld::ContactResultCallback {
 int ContactTestCount(Worlds& w, btCollisionObject& probe, Vec3 c) {
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
     ContactCounter cb;
+    cb.probe = &probe;
     w.raw->contactTest(&probe, cb);
-    return static_cast<int>(cb.hits.size());
+    return cb.hits;
 }
 
 void BM_OverlapSphere_Ours(benchmark::State& state) {
@@ -154,7 +170,6 @@ void BM_OverlapSphere_Ours(benchmark::State& state) {
     }
     state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_OverlapSphere_Ours);
 
 void BM_OverlapSphere_BulletContactTest(benchmark::State& state) {
     Worlds& w = W();
@@ -165,7 +180,6 @@ void BM_OverlapSphere_BulletContactTest(benchmark::State& state) {
     for (auto _ : state) hits += static_cast<size_t>(ContactTestCount(w, probe, w.centers[i++ % kQueries]));
     state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_OverlapSphere_BulletContactTest);
 
 void BM_Raycast_Ours(benchmark::State& state) {
     Worlds& w = W();
@@ -177,7 +191,6 @@ void BM_Raycast_Ours(benchmark::State& state) {
     }
     state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Raycast_Ours);
 
 // Raw Bullet rays with the flags our world uses; the callback decides what counts as a hit.
 template <class Callback>
@@ -201,7 +214,6 @@ void RawBulletRays(benchmark::State& state) {
 void BM_Raycast_BulletRayTest(benchmark::State& state) {
     RawBulletRays<btCollisionWorld::ClosestRayResultCallback>(state);
 }
-BENCHMARK(BM_Raycast_BulletRayTest);
 
 struct SkipStartCallback final : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
@@ -211,19 +223,71 @@ struct SkipStartCallback final : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 void BM_Raycast_BulletSkipStart(benchmark::State& state) { RawBulletRays<SkipStartCallback>(state); }
-BENCHMARK(BM_Raycast_BulletSkipStart);
 
-// Keeps each benchmark's time per iteration for the ratio lines.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.iterations > 0)
-                ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+// One body among the 10,000 statics of the same layout, in a scene of its own.
+struct MovedFew {
+    std::unique_ptr<Scene> scene;
+    PhysicsWorld* physics = nullptr;
+    GameObject* mover = nullptr;
+    MovedFew() {
+        scene = std::make_unique<Scene>(1);
+        physics = scene->Service<PhysicsWorld>();
+        for (auto& it : W().items) {
+            GameObject& go = scene->CreateObject("C");
+            go.transform().SetPosition(it.pos);
+            if (it.box) go.AddComponent<BoxCollider>().SetSize(it.half * 2);
+            else go.AddComponent<SphereCollider>().SetRadius(it.radius);
+        }
+        GameObject& ground = scene->CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().SetSize({kSide, 1, kSide});
+        mover = &scene->CreateObject("Mover");
+        mover->transform().SetPosition({0, 30, 0});
+        mover->AddComponent<SphereCollider>().SetRadius(0.5f);
+        mover->AddComponent<Rigidbody>().SetKinematic(true);
+        physics->SyncTransforms();
     }
 };
+std::unique_ptr<MovedFew> g_movedFew;
+MovedFew& M() {
+    if (!g_movedFew) g_movedFew = std::make_unique<MovedFew>();
+    return *g_movedFew;
+}
+
+// Each iteration moves the body, then asks a small overlap next to it: the sync and the query.
+void BM_MovedOneOfMany_MoveAndQuery(benchmark::State& state) {
+    MovedFew& m = M();
+    std::vector<Collider*> out;
+    size_t i = 0;
+    for (auto _ : state) {
+        Vec3 p{static_cast<float>(i++ % 64), 30, 0};
+        m.mover->transform().SetPosition(p);
+        benchmark::DoNotOptimize(m.physics->OverlapSphere(p, 1, out));
+    }
+}
+
+// The same query with nothing moved: what the move above adds is the difference.
+void BM_MovedOneOfMany_QueryOnly(benchmark::State& state) {
+    MovedFew& m = M();
+    std::vector<Collider*> out;
+    Vec3 p = m.mover->transform().position();
+    for (auto _ : state) benchmark::DoNotOptimize(m.physics->OverlapSphere(p, 1, out));
+}
+
+// One fixed step of the whole world with the body made dynamic and falling among the statics.
+void BM_MovedOneOfMany_Step(benchmark::State& state) {
+    MovedFew& m = M();
+    auto* rb = m.mover->GetComponent<Rigidbody>();
+    rb->SetKinematic(false);
+    rb->SetUseGravity(false);
+    rb->SetVelocity({1, 0, 0});
+    float step = m.physics->FixedTimestep();
+    for (auto _ : state) {
+        m.mover->transform().SetPosition({0, 30, 0});
+        m.scene->Tick(step);
+    }
+    rb->SetKinematic(true);
+}
 
 // Exact nearest hit by brute force (a ray does not see what it starts inside); -1 for none.
 float ExactRay(const Worlds& w, Vec3 o, Vec3 d, float len) {
@@ -302,24 +366,66 @@ void PrintExactness() {
                 static_cast<double>(exactHits) / total, oursWrong, bulletWrong);
 }
 
+constexpr int kRounds = 3;
+
+void Register() {
+    using Fn = void (*)(benchmark::State&);
+    struct Pair {
+        const char* ours;
+        Fn oursFn;
+        const char* raw;
+        Fn rawFn;
+    };
+    const Pair pairs[] = {
+        {"BM_OverlapSphere_Ours", BM_OverlapSphere_Ours, "BM_OverlapSphere_BulletContactTest",
+         BM_OverlapSphere_BulletContactTest},
+        {"BM_Raycast_Ours", BM_Raycast_Ours, "BM_Raycast_BulletRayTest", BM_Raycast_BulletRayTest},
+        {"BM_Raycast_Ours", BM_Raycast_Ours, "BM_Raycast_BulletSkipStart", BM_Raycast_BulletSkipStart},
+        {"BM_MovedOneOfMany_MoveAndQuery", BM_MovedOneOfMany_MoveAndQuery, "BM_MovedOneOfMany_QueryOnly",
+         BM_MovedOneOfMany_QueryOnly},
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        for (const Pair& p : pairs) {
+            std::string tag = "/round:" + std::to_string(round);
+            bool oursFirst = round % 2 == 0;
+            benchmark::RegisterBenchmark((std::string(oursFirst ? p.ours : p.raw) + tag).c_str(),
+                                         oursFirst ? p.oursFn : p.rawFn);
+            benchmark::RegisterBenchmark((std::string(oursFirst ? p.raw : p.ours) + tag).c_str(),
+                                         oursFirst ? p.rawFn : p.oursFn);
+        }
+    }
+    benchmark::RegisterBenchmark("BM_MovedOneOfMany_Step", BM_MovedOneOfMany_Step)->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Register();
+    bench::GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&reporter](const char* ours, const char* raw, double goal, const char* what) {
-        auto a = reporter.ns.find(ours), b = reporter.ns.find(raw);
-        if (a == reporter.ns.end() || b == reporter.ns.end()) return;
-        double r = a->second / b->second;
-        std::printf("%s: ours %.0f ns, raw %.0f ns, ratio %.2f (goal <= %.2f) %s\n", what, a->second, b->second, r,
-                    goal, r <= goal ? "OK" : "MISSED");
+        double a = reporter.Median(ours), b = reporter.Median(raw);
+        if (std::isnan(a) || std::isnan(b)) return;
+        double r = a / b;
+        std::printf("%s: ours %.0f ns, raw %.0f ns, ratio %.2f (goal <= %.2f) %s\n", what, a, b, r, goal,
+                    r <= goal ? "OK" : "MISSED");
     };
     ratio("BM_OverlapSphere_Ours", "BM_OverlapSphere_BulletContactTest", 0.5, "sphere overlap vs contactTest");
     ratio("BM_Raycast_Ours", "BM_Raycast_BulletRayTest", 1.2, "ray vs rayTest");
+    double moved = reporter.Median("BM_MovedOneOfMany_MoveAndQuery"), still = reporter.Median("BM_MovedOneOfMany_QueryOnly");
+    if (!std::isnan(moved) && !std::isnan(still)) {
+        double added = moved - still;
+        std::printf("one body moved among %d statics: sync + query %.0f ns, query alone %.0f ns, the move adds %.0f ns "
+                    "(goal <= 2000 ns) %s\n",
+                    kColliders, moved, still, added, added <= 2000 ? "OK" : "MISSED");
+    }
+    double step = reporter.Median("BM_MovedOneOfMany_Step");
+    if (!std::isnan(step)) std::printf("fixed step, one body among %d statics: %.1f us\n", kColliders, step / 1e3);
     PrintExactness();
     PrintRayExactness();
     std::fflush(stdout);
+    g_movedFew.reset();
     g_worlds.reset();
     benchmark::Shutdown();
     return 0;
