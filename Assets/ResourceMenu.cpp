@@ -68,7 +68,8 @@ void ResourceMenu::DisplayStats(const std::vector<Ref<TextLabel>>& statText, int
 
 // A resource without an icon keeps the previous one; the amount is always written.
 void ResourceMenu::DisplayResourceInfo(ResourceType type) {
-    std::string sprite = ResourceUIManager::Instance ? ResourceUIManager::Instance->GetResourceSprite(type) : "";
+    ResourceUIManager* icons = ResourceUIManager::Instance(scene());
+    std::string sprite = icons ? icons->GetResourceSprite(type) : "";
     if (resourceIcon && !sprite.empty()) resourceIcon->sprite = sprite;
     int held = resourceSystem_ ? resourceSystem_->GetResourceAmount(type) : 0;
     if (resourceText) resourceText->text = Format("{0:N0}", held);

@@ -170,7 +170,7 @@ GameSaveData GatherSave(SceneContext& scene, const std::string& world) {
         save.sideQuests = std::move(side);
     }
     if (auto* pricer = FindObjectOfType<ResourcePriceManager>(scene)) {
-        const auto& queue = ResourcePriceManager::NewResourcesQueue();
+        const auto& queue = ResourcePriceManager::NewResourcesQueue(scene);
         save.pricer = SavedPricer{pricer->availableResources, pricer->baseCost, {queue.begin(), queue.end()}};
     }
     return save;
@@ -233,7 +233,7 @@ void ApplySave(SceneContext& scene, const GameSaveData& save) {
         if (auto* pricer = FindObjectOfType<ResourcePriceManager>(scene)) {
             pricer->availableResources = save.pricer->availableResources;
             pricer->baseCost = save.pricer->baseCost;
-            auto& queue = ResourcePriceManager::NewResourcesQueue();
+            auto& queue = ResourcePriceManager::NewResourcesQueue(scene);
             queue.assign(save.pricer->newResourcesQueue.begin(), save.pricer->newResourcesQueue.end());
             // A point offered on the first frame may be priced before the pricer's own step.
             if (!pricer->availableResources.empty()) pricer->SetAvailableResourcesNo();

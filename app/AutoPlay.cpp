@@ -58,8 +58,8 @@ bool Open(const GameObject* panel, float fullScale) {
 }
 
 // A kind the current main quest or an active side quest asks to defeat.
-bool WantedFoe(EnemyType type) {
-    QuestManager* quests = QuestManager::Instance.Get();
+bool WantedFoe(const SceneContext& scene, EnemyType type) {
+    QuestManager* quests = QuestManager::Instance(scene);
     if (!quests) return false;
     if (const Quest* main = quests->currentQuest())
         for (const Objective& o : main->objectives)
@@ -110,7 +110,7 @@ void AutoPlay::PressBar(Scene& scene, Player& player) {
 }
 
 void AutoPlay::ClaimSideQuests(Scene& scene, double now) {
-    QuestManager* quests = QuestManager::Instance.Get();
+    QuestManager* quests = QuestManager::Instance(scene);
     QuestUI* menu = FindObjectOfType<QuestUI>(scene);
     UiSystem* ui = scene.Service<UiSystem>();
     if (!quests || !menu || !ui || now < nextMenuClick_) return;
@@ -323,7 +323,7 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now) {
         // A foe the quests ask for, or one whose reward the next wish needs, is worth a long walk;
         // one in the way is fought anyway.
         float d = Flat(at, enemy->transform().position());
-        float score = WantedFoe(enemy->type) ? d * 0.25f : useful ? d : d * 3.0f + kUselessPenalty;
+        float score = WantedFoe(scene, enemy->type) ? d * 0.25f : useful ? d : d * 3.0f + kUselessPenalty;
         consider(enemy->gameObject(), score, Task::Fight);
     }
     if (!best) return false;

@@ -29,7 +29,7 @@ static bool Offered(const UnlockManager& point) {
 
 bool AutoPlayNeeds::WorthOpeningNow(const UnlockManager& point) {
     if (point.unlockType != UnlockType::Bridge && point.unlockType != UnlockType::smallIsland) return true;
-    QuestManager* quests = QuestManager::Instance.Get();
+    QuestManager* quests = QuestManager::Instance(point.scene());
     if (!quests || quests->completed()) return true;
     const int current = quests->currentMainQuestIndex();
     for (int i = current + 1; i < static_cast<int>(quests->mainQuests.size()); ++i)
@@ -79,7 +79,7 @@ void AutoPlayNeeds::Read(SceneContext& scene, const ResourceSystem& inventory,
         for (const UpgradeRequirement& r : hub->upgradeRequirements) wish.cost[r.resourceType] += r.amountRequired;
         AddWish(std::move(wish), inventory);
     }
-    if (QuestManager* quests = QuestManager::Instance.Get(); quests && quests->currentQuest()) {
+    if (QuestManager* quests = QuestManager::Instance(scene); quests && quests->currentQuest()) {
         AutoPlayWish wish;
         for (const Objective& o : quests->currentQuest()->objectives)
             for (const ResourceGoal& g : o.resourceGoals)

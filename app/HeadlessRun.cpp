@@ -60,7 +60,7 @@ static void PrintAutoPlay(Scene& scene, const AutoPlay& bot) {
         for (int i = 0; i < EnumCount<ResourceType>(); ++i)
             if (int n = inventory->GetResourceAmount(static_cast<ResourceType>(i)))
                 held += " " + std::string(EnumName(static_cast<ResourceType>(i))) + "=" + std::to_string(n);
-    QuestManager* quests = QuestManager::Instance.Get();
+    QuestManager* quests = QuestManager::Instance(scene);
     DiamondManager* diamonds = FindObjectOfType<DiamondManager>(scene);
     Player* player = FindObjectOfType<Player>(scene);
     std::printf("autoplay: main quest %d%s, %d of %d unlock points opened, %.0f diamonds, %d upgrades, "

@@ -59,7 +59,7 @@ void AddResource::FindParts() {
     awakening_ = FindObjectOfType<Awakening>(s);
     manager_ = FindObjectOfType<GameManager>(s);
     resource_ = FindObjectOfType<ResourceSystem>(s);
-    player_ = PlayerManager::PlayerTransform();
+    player_ = PlayerManager::PlayerTransform(scene());
 }
 
 // The whole part of the multiplier: 1 normally, 2 while awakened.
@@ -71,7 +71,7 @@ int AddResource::RollAmount() {
 
 // Without a quest controller (a scene of gathering only) the grant simply reports nothing.
 void AddResource::ReportToQuests(int amount) const {
-    QuestManager* quests = QuestManager::Instance.Get();
+    QuestManager* quests = QuestManager::Instance(scene());
     if (!quests) return;
     quests->UpdateQuestProgress(ObjectiveType::Gather, type, std::nullopt, std::nullopt, std::nullopt, amount);
     quests->AddResource(type, amount);

@@ -62,7 +62,7 @@ void DestructibleObject::Reflect(isles::Archive& ar) {
 }
 
 void DestructibleObject::Start() {
-    player_ = PlayerManager::PlayerTransform();
+    player_ = PlayerManager::PlayerTransform(scene());
     obstacle_ = GetComponent<isles::NavMeshObstacle>();
     animator_ = GetComponent<isles::Animator>();
     currentHealth_ = maxHealth;

@@ -70,7 +70,7 @@ void Enemy::Update() {
 }
 
 void Enemy::FindParts() {
-    player_ = PlayerManager::PlayerTransform();
+    player_ = PlayerManager::PlayerTransform(scene());
     projectileManager_ = GetComponent<ProjectileManager>();
     animator_ = GetComponent<Animator>();
     agent_ = GetComponent<NavMeshAgent>();
@@ -224,7 +224,7 @@ void Enemy::LeaveDeathEffect(Vec3 p) {
 // Side quests count the kill; the current main quest's enemy goals count it too, as a grant's
 // report reaches both, so a main quest that asks for defeats can be finished.
 void Enemy::ReportKill() const {
-    QuestManager* quests = QuestManager::Instance.Get();
+    QuestManager* quests = QuestManager::Instance(scene());
     if (!quests) return;
     quests->UpdateQuestProgress(ObjectiveType::Defeat, std::nullopt, type, std::nullopt, std::nullopt, 1);
     quests->DefeatEnemy(type, 1);

@@ -7,20 +7,18 @@ using namespace isles;
 
 ISLES_REGISTER_COMPONENT(EnemyManager)
 
-Ref<EnemyManager> EnemyManager::Instance;
-
 void EnemyManager::Reflect(Archive& ar) {
     Field(ar, "enemyEntries", enemyEntries);
     Field(ar, "enemyPrefabLookUp", enemyPrefabLookUp, kState);
 }
 
 void EnemyManager::Awake() {
-    EnemyManager* current = Instance.Get();
+    EnemyManager* current = Instance(scene());
     if (current && current != this && !current->IsDestroying()) {
         scene().Destroy(gameObject());
         return;
     }
-    Instance = this;
+    TakeInstancePlace<EnemyManager>();
     enemyPrefabLookUp.clear();
     for (const EnemyEntries& entry : enemyEntries) enemyPrefabLookUp.try_emplace(entry.enemyType, entry.enemeyPrefab);
 }

@@ -8,12 +8,13 @@
 #include "DependencyClasses.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneContext.h"
 
 class EnemyManager : public isles::Behaviour {
     ISLES_COMPONENT(EnemyManager)
 public:
-    // The first live registry; a registry whose object is gone counts as absent.
-    static isles::Ref<EnemyManager> Instance;
+    // The scene's first live registry; a registry whose object is gone counts as absent.
+    static EnemyManager* Instance(const isles::SceneContext& scene) { return scene.Instance<EnemyManager>(); }
 
     std::vector<EnemyEntries> enemyEntries;
 

@@ -34,7 +34,7 @@ void ExchangeForge::Awake() {
 ResourceExchangeManager* ExchangeForge::exchangeManager() const { return exchangeManager_.Get(); }
 
 void ExchangeForge::Start() {
-    player_ = PlayerManager::PlayerTransform();
+    player_ = PlayerManager::PlayerTransform(scene());
     if (!player_)
         Log::Error("ExchangeForge '" + gameObject().name + "': no player in PlayerManager; the panel stays closed");
     HideExchanger();

@@ -4,8 +4,7 @@
 
 ISLES_REGISTER_COMPONENT(PlayerManager)
 
-isles::Ref<PlayerManager> PlayerManager::instance;
-
-isles::Transform* PlayerManager::PlayerTransform() {
-    return instance && instance->player ? &instance->player->transform() : nullptr;
+isles::Transform* PlayerManager::PlayerTransform(const isles::SceneContext& scene) {
+    PlayerManager* holder = instance(scene);
+    return holder && holder->player ? &holder->player->transform() : nullptr;
 }

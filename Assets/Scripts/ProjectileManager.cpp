@@ -42,7 +42,7 @@ void ProjectileManager::Operations(OperationTable& ops) {
 }
 
 void ProjectileManager::Start() {
-    player_ = PlayerManager::PlayerTransform();
+    player_ = PlayerManager::PlayerTransform(scene());
     enemy_ = GetComponent<Enemy>();
     if (lineRenderer) lineRenderer->SetPositionCount(lineSegment + 1);
     HideRock();

@@ -19,8 +19,6 @@ using isles::Archive;
 using isles::Field;
 using isles::kState;
 
-isles::Ref<QuestManager> QuestManager::Instance;
-
 namespace {
 
 constexpr float kMainQuestReward = 2;
@@ -97,12 +95,12 @@ void QuestManager::Reflect(Archive& ar) {
 }
 
 void QuestManager::Awake() {
-    if (Instance && Instance.Get() != this) {
+    if (QuestManager* first = Instance(scene()); first && first != this) {
         duplicate_ = true;
         scene().Destroy(gameObject());
         return;
     }
-    Instance = this;
+    TakeInstancePlace<QuestManager>();
 }
 
 void QuestManager::Start() {

@@ -2,7 +2,7 @@
 // The quest controller: the designers' main quests (one current at a time, paid 2 diamonds when
 // all its goals are met, the next one current 1.5 s later) and the generated side quests, claimed
 // on the side quest panel. Gathering, enemies, unlock points and upgrade hubs report through
-// QuestManager::Instance. Finds Player, MainQuestUI and QuestUI (optional) in the scene.
+// QuestManager::Instance(scene). Finds Player, MainQuestUI and QuestUI (optional) in the scene.
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,7 +12,7 @@
 
 #include "DependencyClasses.h"
 #include "QuestEvent.h"
-#include "platform/core/Component.h"
+#include "platform/core/SceneContext.h"
 
 class Player;
 class MainQuestUI;
@@ -21,8 +21,9 @@ class QuestUI;
 class QuestManager : public isles::Behaviour {
     ISLES_COMPONENT(QuestManager)
 public:
-    // The first controller created; a later one removes its own object.
-    static isles::Ref<QuestManager> Instance;
+    // The scene's first controller; a later one removes its own object. Only the controller
+    // itself takes the place.
+    static QuestManager* Instance(const isles::SceneContext& scene) { return scene.Instance<QuestManager>(); }
 
     // Designer fields.
     std::vector<Quest> mainQuests;  // play order; fixed length once loaded

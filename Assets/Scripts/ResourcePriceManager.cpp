@@ -25,9 +25,14 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
-std::deque<std::string>& ResourcePriceManager::NewResourcesQueue() {
-    thread_local std::deque<std::string> queue;
-    return queue;
+namespace {
+struct NewResources {
+    std::deque<std::string> queue;
+};
+}  // namespace
+
+std::deque<std::string>& ResourcePriceManager::NewResourcesQueue(isles::SceneContext& scene) {
+    return scene.Session().Get<NewResources>().queue;
 }
 
 void ResourcePriceManager::Reflect(isles::Archive& ar) {
@@ -36,7 +41,7 @@ void ResourcePriceManager::Reflect(isles::Archive& ar) {
     Field(ar, "multiplier", multiplier);
     Field(ar, "baseCost", baseCost);
     if (!ar.Loading()) {
-        const auto& q = NewResourcesQueue();
+        const auto& q = NewResourcesQueue(scene());
         std::vector<std::string> queued(q.begin(), q.end());
         Field(ar, "newResourcesQueue", queued, isles::kState);
     }
@@ -67,7 +72,7 @@ void ResourcePriceManager::AddNewResources(const std::vector<std::string>& newRe
     for (const std::string& name : newResources) {
         if (IsAvailable(name)) continue;
         availableResources.push_back(name);
-        NewResourcesQueue().push_back(name);
+        NewResourcesQueue(scene()).push_back(name);
     }
 }
 
@@ -93,7 +98,7 @@ void ResourcePriceManager::AutoSetPrices(UnlockManager* unlockManager) {
 // Queued names first (a repeat is used up but counted once), then distinct known names at random.
 std::vector<std::string> ResourcePriceManager::ChooseNames() {
     std::vector<std::string> chosen;
-    auto& queue = NewResourcesQueue();
+    auto& queue = NewResourcesQueue(scene());
     while (static_cast<int>(chosen.size()) < setResource && !queue.empty()) {
         std::string name = queue.front();
         queue.pop_front();

@@ -31,8 +31,9 @@ public:
     void AutoSetPrices(UnlockManager* unlockManager);
 
     // Names released but not yet taken by a price. It outlives the scene on purpose, so a reload
-    // still prices what the last run released; one queue per thread, like the object table.
-    static std::deque<std::string>& NewResourcesQueue();
+    // still prices what the last run released: it lives in the scene's session, which its host
+    // hands on to every scene it loads (two hosts side by side keep two queues).
+    static std::deque<std::string>& NewResourcesQueue(isles::SceneContext& scene);
     int SetResource() const { return setResource; }
 
 private:

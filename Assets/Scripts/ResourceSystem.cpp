@@ -94,7 +94,7 @@ void ResourceSystem::BuildRow(const ResourceUIGroup& group, ResourceType type) {
 }
 
 void ResourceSystem::AssignIcon(const ResourceUIGroup& group, GameObject& row, ResourceType type) {
-    ResourceUIManager* registry = ResourceUIManager::Instance.Get();
+    ResourceUIManager* registry = ResourceUIManager::Instance(scene());
     const std::string sprite = registry ? registry->GetResourceSprite(type) : std::string{};
     if (sprite.empty()) return;  // the row keeps the template's picture
     if (group.imageAssignment == ImageAssignmentMode::FindByName)

@@ -11,8 +11,6 @@ using isles::Field;
 using isles::Image;
 using isles::Ref;
 
-Ref<ResourceUIManager> ResourceUIManager::Instance;
-
 namespace {
 
 // The first entry of a value wins; later duplicates are ignored.
@@ -44,11 +42,11 @@ void ResourceUIManager::Reflect(isles::Archive& ar) {
 }
 
 void ResourceUIManager::Awake() {
-    if (Instance && Instance.Get() != this) {
+    if (ResourceUIManager* first = Instance(scene()); first && first != this) {
         scene().Destroy(gameObject());
         return;
     }
-    Instance = this;
+    TakeInstancePlace<ResourceUIManager>();
     BuildLookups();
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 // The icon registry: which picture stands for a resource, enemy, structure or upgrade. Designers
 // list pairs of a value and a scene image; a lookup hands out that image's sprite as it is now.
-// One per process: a second registry destroys its own object when created.
+// One per scene: a second registry destroys its own object when created.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "DependencyClasses.h"
-#include "platform/core/Component.h"
+#include "platform/core/SceneContext.h"
 
 class ResourceUIManager : public isles::Behaviour {
     ISLES_COMPONENT(ResourceUIManager)
 public:
-    static isles::Ref<ResourceUIManager> Instance;
+    static ResourceUIManager* Instance(const isles::SceneContext& scene) {
+        return scene.Instance<ResourceUIManager>();
+    }
 
     std::vector<ResourceUIEntry> resourceEntries;
     std::vector<EnemyUIEntry> enemyEntries;

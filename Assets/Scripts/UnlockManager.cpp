@@ -156,7 +156,7 @@ void UnlockManager::CreatePriceRow(ResourceType type) {
         Log::Error(isles::Format("Missing Icon or PriceText in prefab for {0}", kind));
         return;
     }
-    if (ResourceUIManager* registry = ResourceUIManager::Instance.Get()) {
+    if (ResourceUIManager* registry = ResourceUIManager::Instance(scene())) {
         std::string sprite = registry->GetResourceSprite(type);
         if (!sprite.empty()) icon->sprite = std::move(sprite);
     }
@@ -322,7 +322,7 @@ void UnlockManager::UnlockItem() {
 // The quest controller hears of the opening first, then the pricer and the side-quest pools get
 // the released kinds; without a quest controller in the scene only the pricer hears of it.
 void UnlockManager::ReportUnlock() {
-    QuestManager* quests = QuestManager::Instance.Get();
+    QuestManager* quests = QuestManager::Instance(scene());
     if (quests) quests->UpdateQuestProgress(ObjectiveType::Unlock, std::nullopt, std::nullopt, unlockType,
                                             std::nullopt, 1);
     if (resourcePriceManager)

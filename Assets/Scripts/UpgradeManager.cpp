@@ -70,7 +70,7 @@ void UpgradeManager::Start() {
 }
 
 void UpgradeManager::FindParts() {
-    playerTransform_ = PlayerManager::PlayerTransform();
+    playerTransform_ = PlayerManager::PlayerTransform(scene());
     if (!playerTransform_)
         Log::Error("UpgradeManager '" + gameObject().name + "': no player in PlayerManager; the panel stays closed");
     player_ = FindObjectOfType<Player>(scene());
@@ -233,11 +233,10 @@ void UpgradeManager::PerformUpgrade() {
             case UpgradeType::Sword: player_->UpgradeSword(); break;
         }
     }
-    if (QuestManager::Instance) {
-        QuestManager::Instance->UpdateQuestProgress(ObjectiveType::Upgrade, std::nullopt, std::nullopt,
-                                                    std::nullopt, upgradeType, 1);
+    if (QuestManager* quests = QuestManager::Instance(scene())) {
+        quests->UpdateQuestProgress(ObjectiveType::Upgrade, std::nullopt, std::nullopt, std::nullopt, upgradeType, 1);
         // The progress report may have ended the scene's quest controller.
-        if (QuestManager::Instance) QuestManager::Instance->Upgrade(upgradeType, 1);
+        if (QuestManager* again = QuestManager::Instance(scene())) again->Upgrade(upgradeType, 1);
     }
     Log::Info("Upgrade applied!");
 }

@@ -38,6 +38,8 @@ bool Component::CallOperation(std::string_view name, const std::string& arg) {
     return table.Call(name, arg);
 }
 
+void Component::TakeInstancePlace(uint32_t typeId) { scene().SetInstance(typeId, *this); }
+
 bool Component::IsActiveAndEnabled() const {
     return IsEnabled() && gameObject_->activeInHierarchy() && !gameObject_->IsTemplate();
 }

@@ -11,6 +11,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/TypeId.h"
 
 namespace isles {
 
@@ -86,8 +87,17 @@ public:
     bool WantsUpdate() const { return wantsUpdate_; }
     bool WantsLateUpdate() const { return wantsLateUpdate_; }
 
+protected:
+    // Takes this scene's one place for T (SceneContext::Instance<T>); T is the caller's class.
+    template <class T>
+    void TakeInstancePlace() {
+        static_assert(std::is_base_of_v<Component, T>);
+        TakeInstancePlace(TypeIdOf<T>());
+    }
+
 private:
     friend class GameObject;
+    void TakeInstancePlace(uint32_t typeId);
     GameObject* gameObject_ = nullptr;
     LifeState life_;
     bool wantsUpdate_ = true;

@@ -7,7 +7,9 @@
 namespace isles {
 
 GameObject::GameObject(SceneContext& scene, std::string n) : name(std::move(n)), scene_(&scene) {
+    scene.objects_.Add(*this);
     auto t = std::make_unique<Transform>();
+    scene.objects_.Add(*t);
     t->gameObject_ = this;
     transform_ = t.get();
     components_.push_back(std::move(t));
@@ -22,6 +24,7 @@ GameObject::~GameObject() {
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
+    scene_->objects_.Add(*c);
     c->gameObject_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));

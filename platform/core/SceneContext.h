@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneSession.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeId.h"
 #include "platform/util/Math.h"
 
 namespace isles {
@@ -47,6 +49,19 @@ public:
     template <class T>
     T* Service() { return static_cast<T*>(FindService(std::type_index(typeid(T)))); }
 
+    // The scene's one instance of T (a controller or registry the game reaches through its
+    // class), or null when none took the place or it is gone. Component::TakeInstancePlace
+    // writes it: only the component itself can.
+    template <class T>
+    T* Instance() const {
+        uint32_t id = TypeIdOf<T>();
+        return id < instances_.size() ? static_cast<T*>(instances_[id].GetObject()) : nullptr;
+    }
+    // This scene's objects: every handle made here resolves in this table and nowhere else.
+    const ObjectTable& Objects() const { return objects_; }
+    // Values that outlive this scene when its host loads the next one.
+    SceneSession& Session() { return *session_; }
+
     // Called by GameObject and Behaviour when things change.
     virtual void OnComponentAdded(Component& c) = 0;
     virtual void OnActiveChanged(GameObject& go) = 0;
@@ -54,6 +69,21 @@ public:
 
 protected:
     virtual void* FindService(std::type_index type) = 0;
+    void ShareSession(std::shared_ptr<SceneSession> session) { session_ = std::move(session); }
+    const std::shared_ptr<SceneSession>& SharedSession() const { return session_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void SetInstance(uint32_t typeId, const Object& holder) {
+        if (typeId >= instances_.size()) instances_.resize(typeId + 1);
+        instances_[typeId] = RefBase(&holder);
+    }
+
+    // Declared first among the scene's members, so it outlives every object.
+    ObjectTable objects_;
+    std::vector<RefBase> instances_;  // by TypeIdOf
+    std::shared_ptr<SceneSession> session_ = std::make_shared<SceneSession>();
 };
 
 // The one active object of a kind: the first found among live, active objects, in creation order.

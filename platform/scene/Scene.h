@@ -83,6 +83,9 @@ public:
         services_[std::type_index(typeid(T))] = std::shared_ptr<void>(&service, [](void*) {});
     }
     RoutineRunner& Routines() { return *routines_; }
+    // A host shares one session among the scenes it loads in turn (SceneSession.h).
+    void JoinSession(std::shared_ptr<SceneSession> session) { ShareSession(std::move(session)); }
+    using SceneContext::SharedSession;
 
 protected:
     void* FindService(std::type_index type) override;

@@ -26,6 +26,7 @@ std::vector<std::string> SceneHost::Build(const std::string& path, Parsed parsed
     // The old scene goes first, so its single instances are empty before the new one starts.
     current_.reset();
     auto scene = std::make_unique<Scene>(seed_);
+    scene->JoinSession(session_);
     scene->SourcePath() = path;
     scene->BuildIndex() = buildIndex;
     scene->AddServiceRef<SceneLoading>(*this);

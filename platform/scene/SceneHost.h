@@ -51,6 +51,7 @@ private:
 
     SceneList list_;
     uint64_t seed_;
+    std::shared_ptr<SceneSession> session_ = std::make_shared<SceneSession>();  // every scene's
     std::unique_ptr<Scene> current_;
     int pendingIndex_ = -1;
     bool pendingBackground_ = false;

@@ -82,7 +82,7 @@ Tween TweenManager::Create(TweenProperty property, const Object& target, const f
     s.used = true;
     s.index = static_cast<uint32_t>(tweens_.size());
     Data& t = tweens_.emplace_back();
-    t.target = TargetRef(&target);
+    t.target = RefBase(&target);
     for (int i = 0; i < n; ++i) t.end[i] = end[i];
     t.duration = duration > 0 ? duration : 0;
     t.createdFrame = scene_.GetTime().frameCount;
@@ -129,7 +129,7 @@ int TweenManager::KillTweensOf(const Object& target) {
     RefBase ref(&target);
     int n = 0;
     for (Data& t : tweens_) {
-        if (!t.dead && static_cast<const RefBase&>(t.target) == ref) {
+        if (!t.dead && t.target == ref) {
             t.dead = true;
             ++n;
         }
@@ -209,11 +209,11 @@ void TweenManager::Tick() {
     const Time& time = scene_.GetTime();
     const double gameDt = time.deltaTime, realDt = time.unscaledDeltaTime;
     const int64_t frame = time.frameCount;
-    const ObjectTable& table = ObjectTable::Current();
+    const ObjectTable& table = scene_.Objects();
     completed_.clear();
     for (Data& t : tweens_) {
         if (t.dead) continue;
-        Object* target = table.Get(t.target.Slot(), t.target.Gen());
+        Object* target = table.Get(t.target);
         if (!target || target->IsDestroying()) {
             t.dead = anyDead_ = true;
             continue;

@@ -87,15 +87,8 @@ public:
 
 private:
     friend class Tween;
-    // A handle whose slot the frame loop reads straight from the object table.
-    struct TargetRef : RefBase {
-        TargetRef() = default;
-        explicit TargetRef(const Object* o) : RefBase(o) {}
-        uint32_t Slot() const { return slot_; }
-        uint32_t Gen() const { return generation_; }
-    };
     struct Data {
-        TargetRef target;
+        RefBase target;  // resolved in the scene's own table: a target from another scene ends it
         RefBase link;
         float start[4] = {};
         float end[4] = {};

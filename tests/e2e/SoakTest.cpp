@@ -61,7 +61,7 @@ TEST(Soak, TheBotPlaysTheGameForTenMinutesWithoutAProblem) {
         held += inventory.GetResourceAmount(type);
     EXPECT_GT(held, 0);
 
-    QuestManager& quests = *QuestManager::Instance;
+    QuestManager& quests = *QuestManager::Instance(scene);
     EXPECT_GE(quests.currentMainQuestIndex(), 4);  // each one paid 2 diamonds
     EXPECT_GE(FindObjectOfType<DiamondManager>(scene)->Diamonds(), 8.0f);
     int opened = 0;

@@ -27,12 +27,7 @@ namespace {
 // --headless --seconds 30 --input Assets/Scenes/Unlocks.input.json` runs it: chop the tree, mine a
 // little stone, stand in the bridge zone until the bridge opens, walk on to the small island point.
 struct UnlocksRun : ScriptedRun {
-    // The pricer's queue outlives scenes: empty it before this scene loads.
-    UnlocksRun() : ScriptedRun(WithEmptyQueue("Unlocks.json"), "Unlocks.input.json") {}
-    static std::string WithEmptyQueue(std::string scene) {
-        ResourcePriceManager::NewResourcesQueue().clear();
-        return scene;
-    }
+    UnlocksRun() : ScriptedRun("Unlocks.json", "Unlocks.input.json") {}
     UnlockManager& Point(const char* name) { return On<UnlockManager>(name); }
     // By path from a root object: "BridgeUnlock/PayMarker/Fill".
     GameObject& Object(const std::string& path) {
@@ -111,11 +106,11 @@ TEST(UnlocksRun, GatherPayTheBridgeFrameByFrameThenPayPartOfTheSmallIsland) {
     // Opening released Stone and Golem; the small island was priced from the queue in the same frame.
     EXPECT_EQ(pricer.availableResources, (std::vector<std::string>{"Wood", "Stone"}));
     EXPECT_EQ(pricer.baseCost, 315);
-    EXPECT_TRUE(ResourcePriceManager::NewResourcesQueue().empty());
+    EXPECT_TRUE(ResourcePriceManager::NewResourcesQueue(run.scene).empty());
     ASSERT_EQ(island.resourcePrices->size(), 1u);
     EXPECT_EQ((*island.resourcePrices)[0].resourceType, ResourceType::Stone);
     EXPECT_EQ((*island.resourcePrices)[0].price, 300);
-    QuestManager& quests = *QuestManager::Instance;
+    QuestManager& quests = *QuestManager::Instance(run.scene);
     EXPECT_EQ(quests._availableResources, (std::vector<ResourceType>{ResourceType::Wood, ResourceType::Stone}));
     EXPECT_EQ(quests._availableEnemies, (std::vector<EnemyType>{EnemyType::Skeleton, EnemyType::Golem}));
 

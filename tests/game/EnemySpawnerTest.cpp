@@ -44,7 +44,7 @@ struct SpawnWorld {
 
 TEST(EnemyRegistry, TheFirstEntryForAKindWinsAndASecondRegistryRemovesItself) {
     SpawnWorld w;
-    EXPECT_EQ(EnemyManager::Instance.Get(), w.registry);
+    EXPECT_EQ(EnemyManager::Instance(w.rig.scene), w.registry);
     EXPECT_EQ(w.registry->GetEnemyPrefab(EnemyType::Golem), w.golem);
     EXPECT_EQ(w.registry->GetEnemyPrefab(EnemyType::Skeleton), w.skeleton);
     EXPECT_EQ(w.registry->GetEnemyPrefab(EnemyType::Bandit), nullptr);
@@ -52,13 +52,13 @@ TEST(EnemyRegistry, TheFirstEntryForAKindWinsAndASecondRegistryRemovesItself) {
     GameObject& second = w.rig.scene.CreateObject("SecondRegistry");
     second.AddComponent<EnemyManager>();
     EXPECT_TRUE(second.IsDestroying());
-    EXPECT_EQ(EnemyManager::Instance.Get(), w.registry);
+    EXPECT_EQ(EnemyManager::Instance(w.rig.scene), w.registry);
 }
 
 TEST(EnemyRegistry, ARegistryOfAReplacedSceneCountsAsAbsent) {
     { SpawnWorld old; }
     SpawnWorld w;
-    EXPECT_EQ(EnemyManager::Instance.Get(), w.registry);
+    EXPECT_EQ(EnemyManager::Instance(w.rig.scene), w.registry);
 }
 
 TEST(EnemySpawning, TheFirstEnemyComesHalfASecondAfterSetUpWithThePointsRewardAndLevel) {

@@ -186,7 +186,7 @@ TEST(QuestManagerStartUp, ASecondControllerRemovesItsOwnObject) {
     GameObject& second = rig.scene.CreateObject("Second");
     second.AddComponent<QuestManager>();
     rig.scene.Tick(0.1f);
-    EXPECT_EQ(QuestManager::Instance.Get(), first);
+    EXPECT_EQ(QuestManager::Instance(rig.scene), first);
     EXPECT_EQ(rig.scene.FindByName("Second"), nullptr);
 }
 

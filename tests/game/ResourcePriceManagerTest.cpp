@@ -18,7 +18,6 @@ struct PricerFixture {
     LogCapture quiet;  // points made here get runtime ids, which warn
 
     explicit PricerFixture(std::vector<std::string> available) {
-        ResourcePriceManager::NewResourcesQueue().clear();
         GameObject& go = scene.CreateObject("Pricer");
         go.SetActive(false);
         pricer = &go.AddComponent<ResourcePriceManager>();
@@ -78,7 +77,7 @@ TEST(ResourcePriceManager, OneKnownKindGivesOneRowPerPoint) {
 TEST(ResourcePriceManager, QueuedKindsComeFirstOldestFirst) {
     PricerFixture f({"Wood"});
     f.pricer->AddNewResources({"Stone", "Iron", "Gold", "Copper", "Wood", "Pearls"});  // Wood is known
-    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue().size(), 5u);
+    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(f.scene).size(), 5u);
     f.scene.Tick(0.02f);
     EXPECT_EQ(f.Price(), (Rows{{ResourceType::Stone, 300}, {ResourceType::Iron, 315}, {ResourceType::Gold, 331}}));
     Rows next = f.Price();
@@ -86,7 +85,7 @@ TEST(ResourcePriceManager, QueuedKindsComeFirstOldestFirst) {
     EXPECT_EQ(next[0], (std::pair{ResourceType::Copper, 315}));
     EXPECT_EQ(next[1], (std::pair{ResourceType::Pearls, 331}));
     EXPECT_EQ(next[2].second, 347);  // one of the known kinds, drawn at random
-    EXPECT_TRUE(ResourcePriceManager::NewResourcesQueue().empty());
+    EXPECT_TRUE(ResourcePriceManager::NewResourcesQueue(f.scene).empty());
 }
 
 TEST(ResourcePriceManager, MisspeltNameTakesAPlaceButMakesNoRow) {
@@ -112,7 +111,7 @@ TEST(ResourcePriceManager, TheReleaseKeysReleaseTheirKindsOnce) {
     f.scene.Tick(0.02f);
     EXPECT_EQ(f.pricer->availableResources,
               (std::vector<std::string>{"Wood", "Iron", "Gold", "IceCrystals", "CopperOre"}));
-    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(),
+    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(f.scene),
               (std::deque<std::string>{"Iron", "Gold", "IceCrystals", "CopperOre"}));
 }
 
@@ -133,14 +132,17 @@ TEST(ResourcePriceManager, EmptyListComplainsEveryFrameAndKeepsTheLastCount) {
 }
 
 TEST(ResourcePriceManager, QueueOutlivesTheSceneWhileTheRestStartsAgain) {
+    std::shared_ptr<SceneSession> session;  // what a host hands from one scene to the next
     {
         PricerFixture f({"Wood"});
+        session = f.scene.SharedSession();
         f.pricer->AddNewResources({"Copper", "Silver"});
         f.Price();
         EXPECT_EQ(f.pricer->baseCost, 315);
     }
-    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(), (std::deque<std::string>{"Silver"}));
     Scene scene(6);
+    scene.JoinSession(session);
+    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(scene), (std::deque<std::string>{"Silver"}));
     auto& pricer = scene.CreateObject("Pricer").AddComponent<ResourcePriceManager>();
     EXPECT_TRUE(pricer.availableResources.empty());
     EXPECT_EQ(pricer.baseCost, 300);
@@ -156,18 +158,21 @@ TEST(ResourcePriceManager, QueueOutlivesTheSceneWhileTheRestStartsAgain) {
 // The queue outlives the scene, so a kind the last run released and never priced is queued again
 // when this run releases it: the next price takes both entries but makes one row.
 TEST(ResourcePriceManager, AKindQueuedTwiceAcrossAReloadMakesOneRow) {
+    std::shared_ptr<SceneSession> session;
     {
         PricerFixture f({"Wood"});
+        session = f.scene.SharedSession();
         f.pricer->AddNewResources({"Silver"});
     }
     Scene scene(6);
+    scene.JoinSession(session);
     GameObject& go = scene.CreateObject("Pricer");
     go.SetActive(false);
     auto& pricer = go.AddComponent<ResourcePriceManager>();
     pricer.availableResources = {"Wood"};
     go.SetActive(true);
     pricer.AddNewResources({"Silver"});
-    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(), (std::deque<std::string>{"Silver", "Silver"}));
+    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(scene), (std::deque<std::string>{"Silver", "Silver"}));
     scene.Tick(0.02f);
     ASSERT_EQ(pricer.SetResource(), 2);
     LogCapture quiet;
@@ -178,5 +183,5 @@ TEST(ResourcePriceManager, AKindQueuedTwiceAcrossAReloadMakesOneRow) {
     EXPECT_EQ((*point.resourcePrices)[0].price, 300);
     EXPECT_EQ((*point.resourcePrices)[1].resourceType, ResourceType::Wood);
     EXPECT_EQ((*point.resourcePrices)[1].price, 315);
-    EXPECT_TRUE(ResourcePriceManager::NewResourcesQueue().empty());
+    EXPECT_TRUE(ResourcePriceManager::NewResourcesQueue(scene).empty());
 }

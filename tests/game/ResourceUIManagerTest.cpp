@@ -28,7 +28,7 @@ TEST(ResourceUIManager, FirstEntryWinsAndSpritesAreReadAtCallTime) {
     reg.enemyEntries = {{EnemyType::Golem, &golem}};
     go.SetActive(true);
 
-    EXPECT_EQ(ResourceUIManager::Instance.Get(), &reg);
+    EXPECT_EQ(ResourceUIManager::Instance(scene), &reg);
     EXPECT_EQ(reg.GetResourceSprite(ResourceType::Wood), "WoodA");
     EXPECT_EQ(reg.GetResourceIcon(ResourceType::Wood), &wood);
     EXPECT_EQ(reg.GetEnemySprite(EnemyType::Golem), "Golem");
@@ -49,11 +49,24 @@ TEST(ResourceUIManager, SecondRegistryRemovesItsObjectAndAReplacedSceneLeavesNon
         GameObject& second = scene.CreateObject("Second");
         second.AddComponent<ResourceUIManager>();
         scene.Tick(0.02f);
-        EXPECT_EQ(ResourceUIManager::Instance.Get(), &first);
+        EXPECT_EQ(ResourceUIManager::Instance(scene), &first);
         EXPECT_EQ(scene.FindByName("Second"), nullptr);
     }
-    EXPECT_FALSE(ResourceUIManager::Instance);
     Scene next(2);
+    EXPECT_EQ(ResourceUIManager::Instance(next), nullptr);
     auto& fresh = next.CreateObject("Again").AddComponent<ResourceUIManager>();
-    EXPECT_EQ(ResourceUIManager::Instance.Get(), &fresh);
+    EXPECT_EQ(ResourceUIManager::Instance(next), &fresh);
+}
+
+// Each scene has its own registry: two scenes side by side never see each other's.
+TEST(ResourceUIManager, TwoScenesSideBySideEachKeepTheirOwnRegistry) {
+    Scene a(1), b(2);
+    auto& first = a.CreateObject("Icons").AddComponent<ResourceUIManager>();
+    auto& second = b.CreateObject("Icons").AddComponent<ResourceUIManager>();
+    a.Tick(0.02f);
+    b.Tick(0.02f);
+    EXPECT_EQ(ResourceUIManager::Instance(a), &first);
+    EXPECT_EQ(ResourceUIManager::Instance(b), &second);
+    EXPECT_FALSE(second.IsDestroying()) << "the first registry of another scene does not count";
+    EXPECT_EQ(b.Objects().Get(RefBase(&first)), nullptr) << "a handle from one scene is refused by another";
 }

@@ -94,7 +94,6 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "save.json";
-        ResourcePriceManager::NewResourcesQueue().clear();
     }
     void TearDown() override {
         Log::SetEcho(true);
@@ -155,7 +154,6 @@ TEST_F(SavedGameTest, ASaveLoadedIntoAFreshSceneRestoresEveryPart) {
         panels = a.One<QuestManager>().activeQuests().size();
         ASSERT_TRUE(a.save().SaveNow());
     }
-    ResourcePriceManager::NewResourcesQueue().clear();  // a new process starts with none
     World b(file);
     EXPECT_TRUE(b.save().Resumed());
     nlohmann::json resumed = ToJson(GatherSave(b.scene(), "Game"));
@@ -173,7 +171,7 @@ TEST_F(SavedGameTest, ASaveLoadedIntoAFreshSceneRestoresEveryPart) {
     EXPECT_EQ(b.One<QuestManager>().activeQuests().size(), panels);
     for (auto& q : b.One<QuestManager>().activeQuests())
         EXPECT_NE(b.One<QuestUI>().PanelOf(q->id), nullptr) << "every saved side quest has its panel";
-    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue().size(), saved["pricer"]["newResourcesQueue"].size());
+    EXPECT_EQ(ResourcePriceManager::NewResourcesQueue(b.scene()).size(), saved["pricer"]["newResourcesQueue"].size());
 }
 
 TEST_F(SavedGameTest, PointsAndHubsTheWorldGainedSinceTheSaveKeepTheirSceneValues) {

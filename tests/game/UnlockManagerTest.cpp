@@ -49,7 +49,6 @@ struct UnlockFixture {
     Point root;
 
     explicit UnlockFixture(bool withPricer = true) {
-        ResourcePriceManager::NewResourcesQueue().clear();
         inventory = &scene.CreateObject("Inventory").AddComponent<ResourceSystem>();
         if (withPricer) {
             GameObject& go = scene.CreateObject("Pricer");
