@@ -227,7 +227,7 @@ std::vector<UpgradeType> AutoPlay::WantedUpgrades(Scene& scene, Player& player) 
     if (axe > d.axeLevel) out.push_back(UpgradeType::Axe);
     if (pickaxe > d.pickaxeLevel) out.push_back(UpgradeType::Pickaxe);
     if (sword > d.swordLevel) out.push_back(UpgradeType::Sword);
-    QuestManager* quests = QuestManager::Instance.Get();
+    QuestManager* quests = QuestManager::Instance(scene);
     if (const Quest* quest = quests ? quests->currentQuest() : nullptr)
         for (const Objective& o : quest->objectives)
             for (const UpgradeGoal& g : o.upgradeGoals)

@@ -31,7 +31,7 @@ std::vector<ProgressEvent> AutoPlayProgress::Sample(Scene& scene) {
     }
     total_ = total;
     open_ = static_cast<int>(seenPoints_.size());
-    if (QuestManager* quests = QuestManager::Instance.Get()) {
+    if (QuestManager* quests = QuestManager::Instance(scene)) {
         questsTotal_ = static_cast<int>(quests->mainQuests.size());
         // A quest counts as done once it is paid, before the next one becomes current.
         int done = std::min(questsTotal_, quests->currentMainQuestIndex() + (quests->completed() ? 1 : 0));
@@ -63,7 +63,7 @@ std::string AutoPlayProgress::Clock(double seconds) {
 
 std::string AutoPlayProgress::Line(Scene& scene) const {
     std::string quest = "-";
-    if (QuestManager* quests = QuestManager::Instance.Get()) {
+    if (QuestManager* quests = QuestManager::Instance(scene)) {
         const Quest* current = quests->currentQuest();
         quest = Format("{0}/{1} {2}", questsDone_, questsTotal_, current ? current->questName : std::string("(all done)"));
     }
