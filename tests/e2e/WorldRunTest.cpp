@@ -84,7 +84,7 @@ TEST(WorldRun, TheBotOpensTheFirstThreeIslandsWithEveryStructureOnThem) {
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end()) << EnumName(k);
     EXPECT_LE(run.progress.LongestQuietStretch(run.Now()), 20 * kMinute);
     // The quests of the first islands are done by then, up to the golems of the rocky island.
-    EXPECT_GE(run.progress.QuestsDone(), 13) << QuestManager::Instance->currentQuest()->questName;
+    EXPECT_GE(run.progress.QuestsDone(), 13) << QuestManager::Instance(run.scene())->currentQuest()->questName;
     for (auto& line : run.log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
