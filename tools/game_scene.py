@@ -79,6 +79,9 @@ HUD_RESOURCES = [r for r, _, _ in W.RESOURCES]
 UNLOCK_KINDS = sorted({p[2] for p in W.TREE} | {"smallIsland"})
 # The enemy goals' icons on the main quest panel: each kind's colour and its first two letters.
 ENEMY_ICONS = {e: (list(v[5]), e[:2]) for e, v in W.ENEMIES.items()}
+# What the player's walk bumps into, and what it may stand on (islands and bridges are on Default).
+WALK_BLOCKERS = ["Destructible", "Obstacle"]
+WALK_GROUND = ["Default"]
 ROUND_SPRITES = {"Stick": "Disc", "Coin": "Disc", "Circle": "Disc", "Ring": "Ring"}
 
 # ---- small builders ----
@@ -332,8 +335,8 @@ def hub(id_):
          "upgradeUI": id_ + "UI", "resourceTexts": [id_ + "Amount0", id_ + "Amount1"],
          "resourceIcons": [id_ + "Icon0", id_ + "Icon1"]},
         mesh("Cylinder", list(color), [2.4, 0.3, 2.4], [0, 0.15, 0]),
-        mesh("Box", list(color), [1, 1.6, 1], [0, 1.1, 0])],
-        children=[hub_panel(id_, utype, utype)])
+        mesh("Box", list(color), [1, 1.6, 1], [0, 1.1, 0]), box_collider([1, 1.6, 1], [0, 1.1, 0])],
+        children=[hub_panel(id_, utype, utype)], layer="Obstacle")
 
 
 def forge_id(target):
@@ -365,7 +368,8 @@ def forge(target):
         {"type": "ExchangeForge", "sourceResourceType": source, "targetResourceType": target,
          "exchangerUI": ui, "canvas": ui},
         mesh("Cylinder", [0.4, 0.3, 0.25], [2.4, 0.3, 2.4], [0, 0.15, 0]),
-        mesh("Box", list(color), [1.4, 1.2, 1.4], [0, 0.9, 0])], children=[panel])
+        mesh("Box", list(color), [1.4, 1.2, 1.4], [0, 0.9, 0]), box_collider([1.4, 1.2, 1.4], [0, 0.9, 0])],
+        children=[panel], layer="Obstacle")
 
 
 def world():
@@ -525,6 +529,8 @@ def player():
     return obj("player", "Player", [0, 0, -4], tag="Player", layer="Player", comps=[
         box_collider([0.8, 1.8, 0.8], [0, 0.9, 0]),
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        # The walk slides along trees, rocks and buildings and stays on the islands and bridges.
+        {"type": "CharacterMover", "blockers": WALK_BLOCKERS, "ground": WALK_GROUND},
         {"type": "Player", "playerData": {"playerLevel": 1, "speed": 4, "axeLevel": 1, "axeDamage": 5,
                                           "pickaxeLevel": 1, "pickaxeDamage": 5, "swordLevel": 1,
                                           "swordDamage": 8},

@@ -5,6 +5,7 @@
 
 #include "Awakening.h"
 #include "BarQTE.h"
+#include "CharacterMover.h"
 #include "DamageDealer.h"
 #include "GameUI.h"
 #include "HealthBar.h"
@@ -129,7 +130,12 @@ void Player::Walk() {
     movement_ = movement_.Normalized();
     float yaw = std::atan2(movement_.x, movement_.z) * kRad2Deg;
     transform().SetRotation(Quat::Euler({0, yaw, 0}));
-    transform().Translate(movement_ * playerData.speed * scene().GetTime().deltaTime);
+    const Vec3 step = movement_ * playerData.speed * scene().GetTime().deltaTime;
+    // With a mover on the object the step meets the world (solid colliders, island edges).
+    if (auto* mover = gameObject().GetComponent<CharacterMover>(); mover && mover->IsActiveAndEnabled())
+        mover->Move(step);
+    else
+        transform().Translate(step);
 }
 
 Routine Player::DeterminePlayerAnimations() {

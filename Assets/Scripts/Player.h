@@ -3,6 +3,7 @@
 // a trailing bar, regenerates, respawns, drives the animation value, forwards swing events to the
 // tool in hand, holds the upgrades, and runs the bar quick-time event with its Awakening.
 // Needs on its object: Awakening, ResourceGathering, Animator; in the scene: GameUI, a joystick.
+// A CharacterMover on the object makes the walk slide along solid colliders and stop at edges.
 #include <string>
 
 #include "DependencyClasses.h"
