@@ -79,6 +79,13 @@ HUD_RESOURCES = [r for r, _, _ in W.RESOURCES]
 UNLOCK_KINDS = sorted({p[2] for p in W.TREE} | {"smallIsland"})
 # The enemy goals' icons on the main quest panel: each kind's colour and its first two letters.
 ENEMY_ICONS = {e: (list(v[5]), e[:2]) for e, v in W.ENEMIES.items()}
+# The target finder picks within VIEW_RADIUS; the tools reach that far from the chest, and a swing
+# sweeps SWING_HALF_ANGLE to either side, the view cone's half angle.
+VIEW_RADIUS = 2.5
+TOOL_REACH = 2.6
+SWING_HALF_ANGLE = 45
+# A bar event is tried once a swing (0.8 s): 0.005 gives one about every 160 s of gathering.
+QTE_PROBABILITY = 0.005
 # What the player's walk bumps into, and what it may stand on (islands and bridges are on Default).
 WALK_BLOCKERS = ["Destructible", "Obstacle"]
 WALK_GROUND = ["Default"]
@@ -496,9 +503,11 @@ def player():
     swing = {"length": 0.8, "loop": True, "events": [
         {"time": 0.25, "operation": "StartDealDamage"}, {"time": 0.45, "operation": "EndDealDamage"},
         {"time": 0.7, "operation": "TryTriggerQTE"}],
+        # The tool in hand is held level, its ray straight ahead, and sweeps the whole view cone
+        # while it strikes, so whatever the target finder picked in the cone is hit.
         "tracks": [{"path": "Tools", "channel": "Rotation", "keys": [
-            {"time": 0, "value": [-25, 0, 0]}, {"time": 0.25, "value": [0, 0, 0]},
-            {"time": 0.45, "value": [0, 0, 0]}, {"time": 0.8, "value": [-25, 0, 0]}]}]}
+            {"time": 0, "value": [0, -SWING_HALF_ANGLE - 5, 0]}, {"time": 0.25, "value": [0, -SWING_HALF_ANGLE, 0]},
+            {"time": 0.45, "value": [0, SWING_HALF_ANGLE, 0]}, {"time": 0.8, "value": [0, -SWING_HALF_ANGLE - 5, 0]}]}]}
     animator = {"type": "Animator", "controller": {
         "parameters": [{"name": "Player", "type": "Float"}],
         "states": [{"name": "Idle", "clip": {"length": 1, "loop": True}},
@@ -509,17 +518,18 @@ def player():
                                                          {"value": 2, "state": "Swing"}]}]}}
 
     def tool(id_, name, tag, tool_type, target, color):
-        return obj(id_, name, [0, 2.3, 1], tag=tag, comps=[
+        return obj(id_, name, [0, 0.9, 0.3], rotation=[-90, 0, 0], tag=tag, comps=[
             {"type": "DamageDealer", "dealerType": "Player", "tool": tool_type, "destructibleType": target,
-             "objectLayer": ["Destructible", "Enemy"], "weaponLength": 2.5}],
-            children=[obj(None, "Blade", [0, -1.2, -0.4], comps=[mesh("Box", color, [0.15, 0.9, 0.15])])])
+             "objectLayer": ["Destructible", "Enemy"], "weaponLength": TOOL_REACH}],
+            children=[obj(None, "Blade", [0, -0.55, 0], comps=[mesh("Box", color, [0.15, 0.9, 0.15])]),
+                      obj(None, "Head", [0, -1.0, 0.12], comps=[mesh("Box", color, [0.12, 0.2, 0.35])])])
 
     def sword():
         # As in the enemies scene: held level, its ray straight ahead at chest height.
         return obj("sword", "Sword", [0, 1, 0.4], rotation=[-90, 0, 0], comps=[
             mesh("Box", [0.85, 0.85, 0.9], [0.15, 1, 0.15], [0, -0.5, 0]),
             {"type": "DamageDealer", "dealerType": "Player", "tool": "Sword", "destructibleType": "Enemy",
-             "objectLayer": ["Enemy"], "weaponLength": 2.2}])
+             "objectLayer": ["Enemy"], "weaponLength": TOOL_REACH}])
 
     hp = obj("hpBar", "HpBar", [0, 2.4, 0], scale=0.01, active=False, comps=[
         {"type": "Canvas", "mode": "World"}, rect((0, 0), (160, 20)), {"type": "OpacityGroup", "alpha": 0},
@@ -535,9 +545,9 @@ def player():
                                           "pickaxeLevel": 1, "pickaxeDamage": 5, "swordLevel": 1,
                                           "swordDamage": 8},
          "floatingTextPrefab": "levelLabel", "health": 200, "hpBar": "hpBar", "hpFast": "hpFast",
-         "hpSlow": "hpSlow", "qteProbability": 0.1},
+         "hpSlow": "hpSlow", "qteProbability": QTE_PROBABILITY},
         {"type": "ResourceGathering", "tools": "tools", "axe": "axe", "pickaxe": "pickaxe", "sword": "sword",
-         "viewRadius": 2.5, "viewAngle": 90, "targetMask": ["Destructible", "Enemy"], "obstacleMask": ["Obstacle"]},
+         "viewRadius": VIEW_RADIUS, "viewAngle": 90, "targetMask": ["Destructible", "Enemy"], "obstacleMask": ["Obstacle"]},
         {"type": "Awakening", "awakenedAura": "aura", "awakeningCooldown": 10},
         {"type": "Unlock", "_unlock": "UnlockZone"},
         animator,
@@ -547,7 +557,9 @@ def player():
             tool("pickaxe", "Pickaxe", "Pickaxe", "Pickaxe", "Rock", [0.5, 0.5, 0.55]),
             sword()]),
             copy.deepcopy(next(x for x in scene_object(GATHERING, "player")["children"] if x.get("id") == "aura")),
-            hp])
+            hp,
+            # A nose shows which way the character faces, and so where its view cone points.
+            obj(None, "Nose", [0, 1.45, 0.42], comps=[mesh("Box", [0.95, 0.8, 0.65], [0.22, 0.18, 0.3])])])
 
 
 # ---- the heads-up display ----
