@@ -89,6 +89,7 @@ QTE_PROBABILITY = 0.005
 # What the player's walk bumps into, and what it may stand on (islands and bridges are on Default).
 WALK_BLOCKERS = ["Destructible", "Obstacle"]
 WALK_GROUND = ["Default"]
+MENU_COLUMNS = 4  # the info menu's resource buttons
 ROUND_SPRITES = {"Stick": "Disc", "Coin": "Disc", "Circle": "Disc", "Ring": "Ring"}
 
 # ---- small builders ----
@@ -259,8 +260,15 @@ def enemy_templates():
     return out
 
 
+def hud_row_template():
+    # The HUD's inventory row: small, so the twenty kinds fit in two columns beside the play area.
+    return obj("hudRow", "HudRow", comps=[rect((0, 0), (150, 46)), {"type": "MenuResource"}], children=[
+        obj(None, "Image", comps=[rect((-52, 0), (40, 40)), image()]),
+        obj(None, "Text", comps=[rect((25, 0), (96, 44)), text("0", 30, align="Left")])])
+
+
 def templates():
-    return borrowed_templates() + token_templates() + enemy_templates()
+    return borrowed_templates() + [hud_row_template()] + token_templates() + enemy_templates()
 
 
 def diamond_pile(prefix, count, spread=60):
@@ -346,6 +354,18 @@ def hub(id_):
         children=[hub_panel(id_, utype, utype)], layer="Obstacle")
 
 
+def display_name(kind):
+    """A kind as players read it: "plankForge" -> "Plank forge" (as the game's own display names)."""
+    words, word = [], ""
+    for i, ch in enumerate(kind):
+        if i and ch.isupper() and kind[i - 1].islower():
+            words.append(word)
+            word = ""
+        word += ch
+    words.append(word)
+    return " ".join([words[0].capitalize()] + [w.lower() for w in words[1:]])
+
+
 def forge_id(target):
     return W.FORGE_KIND[target]
 
@@ -363,7 +383,8 @@ def forge(target):
          "targetResourceImage": id_ + "TargetIcon", "displayImage": id_ + "DisplayIcon",
          "exchangeSlider": id_ + "Slider", "sellButton": id_ + "Sell", "exchangeRate": rate}],
         children=[
-            obj(id_ + "DisplayIcon", "DisplayIcon", comps=[rect((0, 44), (30, 30)), image()]),
+            label(id_ + "Title", "Title", (0, 56), (150, 16), display_name(name), 14),
+            obj(id_ + "DisplayIcon", "DisplayIcon", comps=[rect((0, 36), (24, 24)), image()]),
             obj(id_ + "SourceIcon", "SourceIcon", comps=[rect((-60, 12), (22, 22)), image()]),
             label(id_ + "SourceAmount", "SourceAmount", (-24, 12), (46, 22)),
             obj(id_ + "TargetIcon", "TargetIcon", comps=[rect((20, 12), (22, 22)), image()]),
@@ -569,9 +590,13 @@ TOP_LEFT, TOP_RIGHT, TOP, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER = (0, 1), (1, 1), (0
 
 def hud():
     c = []
-    c.append(obj("inventoryList", "Inventory", comps=[
-        rect((20, -20), (300, 545), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
-        {"type": "LayoutGroup", "spacing": 2, "padding": [20, 10]}]))
+    half = (len(HUD_RESOURCES) + 1) // 2
+    c.append(obj("inventoryPanel", "Inventory", comps=[
+        rect((20, -20), (330, 10 + 48 * half), TOP_LEFT, (0, 1)), image("", [0.1, 0.1, 0.15, 0.5])], children=[
+        obj("inventoryList", "Column0", comps=[rect((-80, 0), (150, 48 * half)),
+                                               {"type": "LayoutGroup", "spacing": 2, "padding": [0, 0]}]),
+        obj("inventoryList2", "Column1", comps=[rect((80, 0), (150, 48 * half)),
+                                                {"type": "LayoutGroup", "spacing": 2, "padding": [0, 0]}])]))
     c.append(obj("iconLibrary", "Icons", active=False, children=[
         obj("icon" + r, r, comps=[rect((0, 0), (100, 100)), image(r)]) for r in HUD_RESOURCES] + [
         obj("iconDiamond", "DiamondIcon", comps=[rect((0, 0), (100, 100)), image("Diamond")]),
@@ -589,23 +614,21 @@ def hud():
     gathering_hud = scene_object(GATHERING, "hud")["children"]
     c += [copy.deepcopy(next(x for x in gathering_hud if x.get("id") == i))
           for i in ("money", "coinEffect", "ringQte")]
-    # The ring waits in the bottom-right corner, small, clear of the play area and the stick.
+    # The ring waits at the right edge, small, clear of the play area and the stick.
     ring = next(x for x in c if x.get("id") == "ringQte")
     ring["scale"] = 0.45
-    ring["components"][0].update(anchoredPosition=[-110, 110], anchorMin=[1, 0], anchorMax=[1, 0])
+    ring["components"][0].update(anchoredPosition=[-110, 0], anchorMin=[1, 0.5], anchorMax=[1, 0.5])
     ring["components"][1]["hideWhileIdle"] = True  # only the developer key starts it here
     c.append(obj("awakenTimer", "AwakenTimer", active=False, comps=[
         rect((0, -60), (300, 80), TOP), text("01:00", 56, [1, 0.85, 0.3])]))
-    c.append(button("infoButton", "Button_Info", (-100, -340), (150, 80), "Info", anchor=TOP_RIGHT))
-    c.append(button("questsButton", "Button_Quests", (-100, -440), (150, 80), "Quests", anchor=TOP_RIGHT))
+    # The buttons sit in the bottom-right corner, clear of the menus they open, which take the middle.
+    c.append(button("infoButton", "Button_Info", (-100, 300), (150, 80), "Info", anchor=BOTTOM_RIGHT))
+    c.append(button("questsButton", "Button_Quests", (-100, 200), (150, 80), "Quests", anchor=BOTTOM_RIGHT))
     # Home asks first (the confirmation dialog below starts the game over on Yes).
-    c.append(button("homeButton", "Button_Home", (-100, -540), (150, 80), "Home", anchor=TOP_RIGHT))
+    c.append(button("homeButton", "Button_Home", (-100, 100), (150, 80), "Home", anchor=BOTTOM_RIGHT))
     c.append(obj("joystick", "Joystick", comps=[
         rect((260, 260), (360, 360), BOTTOM_LEFT), image("Stick", [1, 1, 1, 0.3]), {"type": "OnScreenJoystick"}]))
     c.append(bar_qte())
-    c.append(obj("qteButton", "QTEButton", active=False, comps=[
-        rect((0, -300), (400, 400)), image("Marker", [1, 1, 1, 0.2], raycastTarget=True), {"type": "Button"}],
-        children=[obj(None, "Label", comps=[rect((0, 0), (400, 100)), text("TAP!", 60)])]))
     c.append(side_quest_menu())
     c.append(info_menu())
     # The Home question and the fade that leaves the game, as in the gathering scene.
@@ -619,60 +642,73 @@ def hud():
 
 def main_quest_panel():
     return obj("mainQuestPanel", "MainQuestPanel", comps=[
-        rect((0, -110), (500, 250), TOP, (0.5, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
+        # Top right under the balances: the top middle of the screen shows what lies ahead.
+        rect((-20, -210), (380, 260), TOP_RIGHT, (1, 1)), image("", [0.1, 0.1, 0.15, 0.5]),
         {"type": "RewardManager", "pileOfDiamonds": "mainQuestPile", "diamondsAmount": 10,
          "endValue": [310, 175]},
         {"type": "MainQuestUI", "rewardManager": "mainQuestPanel",
          "objectivePrefab": "objectiveEntry", "objectiveParent": "mainQuestGoals", "questDescription": "mainQuestText"}],
-        children=[obj("mainQuestText", "Description", comps=[rect((0, 90), (480, 60)), text("", 32)]),
-                  obj("mainQuestGoals", "Goals", comps=[rect((0, -35), (480, 160)),
+        children=[obj("mainQuestText", "Description", comps=[rect((0, 100), (360, 50)), text("", 30)]),
+                  obj("mainQuestGoals", "Goals", comps=[rect((0, -30), (360, 190)),
                                                         {"type": "LayoutGroup", "spacing": 4, "padding": [0, 0]}]),
                   obj("mainQuestPile", "Pile", comps=[rect((0, 0), (10, 10))], children=diamond_pile("main", 10))])
 
 
 def side_quest_menu():
+    # 1000 × 1000 fits the portrait and the landscape screens; the panels (900 × 200) stack in the list.
     menu = obj("questMenu", "QuestMenu", scale=0, active=False, comps=[
-        rect((0, 0), (920, 1100)), image("", [0.08, 0.08, 0.12, 0.95])],
-        children=[label(None, "Heading", (0, 500), (600, 70), "Side quests", 48),
-                  obj("questList", "QuestList", comps=[rect((0, 300), (880, 800)),
-                                                       {"type": "LayoutGroup", "spacing": 16, "padding": [40, 0]}]),
-                  button("questMenuClose", "Button_CloseQuests", (380, 500), (100, 80), "X")])
+        rect((0, 0), (1000, 1000)), image("", [0.08, 0.08, 0.12, 0.95], raycastTarget=True)],
+        children=[label(None, "Heading", (0, 440), (600, 70), "Side quests", 48),
+                  obj("questList", "QuestList", comps=[rect((0, -40), (940, 860)),
+                                                       {"type": "LayoutGroup", "spacing": 16, "padding": [20, 0]}]),
+                  button("questMenuClose", "Button_CloseQuests", (430, 440), (90, 90), "X", font=40)])
     return obj("sideQuests", "SideQuests", comps=[
         {"type": "QuestUI", "questPanelPrefab": "questPanel", "QuestMenu": "questMenu",
          "questListContainer": "questList", "open": "questsButton", "close": "questMenuClose"}], children=[menu])
 
 
 def bar_qte():
+    # Low on the screen, below the hub and forge panels that open above the player; the whole panel
+    # is the button to tap, under a one-line hint.
+    button_ = obj("qteButton", "QTEButton", active=False, comps=[
+        rect((0, 0), (760, 280)), image("", [1, 1, 1, 0.04], raycastTarget=True), {"type": "Button"}],
+        children=[obj(None, "Label", comps=[rect((0, -100), (400, 60)), text("TAP!", 48)])])
     return obj("barQte", "BarQTE", active=False, comps=[
-        rect((0, 200), (700, 160)), image("", [0.1, 0.1, 0.15, 0.9]),
+        rect((0, -380), (760, 280)), image("", [0.1, 0.1, 0.15, 0.9]),
         {"type": "BarQTE", "marker": "qteMarker", "successZone": "qteZone", "barTransform": "qteBar",
          "speed": 900, "timerFill": "qteTimerFill"}],
         children=[obj("qteBar", "Bar", comps=[rect((0, 20), (600, 40)), image("Bar")]),
                   obj("qteZone", "Zone", comps=[rect((120, 20), (90, 40)), image("Zone")]),
                   obj("qteMarker", "Marker", comps=[rect((-300, 20), (12, 60)), image("Marker")]),
-                  obj("qteTimerFill", "TimerFill", comps=[rect((0, -40), (600, 14)), image("Zone")])])
+                  obj("qteTimerFill", "TimerFill", comps=[rect((0, -40), (600, 14)), image("Zone")]),
+                  label(None, "Hint", (0, 100), (700, 50), "Tap when the marker is in the zone", 34),
+                  button_])
 
 
 
 
 def info_menu():
+    # Each statistics row names what it belongs to; the resource buttons stand in columns below.
     stats = []
     for i, who in enumerate(("player", "axe", "pickaxe", "sword")):
-        y = 300 - 70 * i
-        stats.append(label(who + "StatLevel", who.capitalize() + "Level", (-150, y), (300, 50), "", 30))
-        stats.append(label(who + "StatValue", who.capitalize() + "Value", (150, y), (300, 50), "", 30))
+        y = 240 - 70 * i
+        stats.append(label(None, who.capitalize() + "Name", (-330, y), (200, 50), who.capitalize(), 32, align="Left"))
+        stats.append(label(who + "StatLevel", who.capitalize() + "Level", (-60, y), (240, 50), "", 30))
+        stats.append(label(who + "StatValue", who.capitalize() + "Value", (220, y), (300, 50), "", 30))
+    per = (len(HUD_RESOURCES) + MENU_COLUMNS - 1) // MENU_COLUMNS
+    columns = [obj(p, "ResourceButtons%d" % i, comps=[
+        rect((-360 + 240 * i, -260), (240, per * 62)), {"type": "LayoutGroup", "spacing": 6, "padding": [0, 0]}])
+        for i, (p, _) in enumerate(menu_columns())]
     return obj("infoMenu", "InfoMenu", scale=0, comps=[
-        rect((0, 0), (800, 1100)), image("", [0.08, 0.08, 0.12, 0.95]),
+        rect((0, 0), (1000, 1000)), image("", [0.08, 0.08, 0.12, 0.95], raycastTarget=True),
         {"type": "ResourceMenu", "resourceIcon": "menuIcon", "resourceText": "menuAmount",
          "playerStats": ["playerStatLevel", "playerStatValue"], "axeStats": ["axeStatLevel", "axeStatValue"],
          "pickaxeStats": ["pickaxeStatLevel", "pickaxeStatValue"],
          "swordStats": ["swordStatLevel", "swordStatValue"], "open": "infoButton", "close": "infoMenuClose"}],
         children=stats + [
-            obj("menuIcon", "SelectedIcon", comps=[rect((-100, 450), (96, 96)), image()]),
-            label("menuAmount", "SelectedAmount", (100, 450), (260, 60), "", 40),
-            obj("menuRows", "ResourceButtons", comps=[rect((0, -80), (760, 400)),
-                                                      {"type": "LayoutGroup", "spacing": 6, "padding": [260, 0]}]),
-            button("infoMenuClose", "Button_Close", (340, 500), (100, 80), "X")])
+            obj("menuIcon", "SelectedIcon", comps=[rect((-200, 380), (110, 110)), image()]),
+            label("menuAmount", "SelectedAmount", (60, 380), (340, 80), "", 48, align="Left")] + columns + [
+            button("infoMenuClose", "Button_Close", (430, 440), (90, 90), "X", font=40)])
 
 
 # ---- quests ----
@@ -697,6 +733,16 @@ def unlock_icon(kind):
     return "iconIsland" if kind.endswith("Island") or kind.endswith("Dungeon") else "iconHub"
 
 
+def inventory_columns():
+    half = (len(HUD_RESOURCES) + 1) // 2
+    return [("inventoryList", HUD_RESOURCES[:half]), ("inventoryList2", HUD_RESOURCES[half:])]
+
+
+def menu_columns():
+    per = (len(HUD_RESOURCES) + MENU_COLUMNS - 1) // MENU_COLUMNS
+    return [("menuRows%d" % i, HUD_RESOURCES[i * per:(i + 1) * per]) for i in range(MENU_COLUMNS)]
+
+
 def managers():
     return [
         obj("gameManager", "GameManager", comps=[{"type": "GameManager", "minResourceIncrement": 1,
@@ -710,10 +756,10 @@ def managers():
                                for u in ("Player", "Axe", "Pickaxe", "Sword")]}]),
         obj("inventory", "ResourceSystem", comps=[{"type": "ResourceSystem", "resourceUIParent": "inventoryList",
             "uiGroups": [
-                {"parent": "inventoryList", "resourceUIPrefab": "resourceRow", "resourceFilter": HUD_RESOURCES,
-                 "imageAssignment": "FindByName"},
-                {"parent": "menuRows", "resourceUIPrefab": "menuRow", "resourceFilter": HUD_RESOURCES,
-                 "imageAssignment": "FindByName"}]}]),
+                {"parent": p, "resourceUIPrefab": "hudRow", "resourceFilter": kinds, "imageAssignment": "FindByName"}
+                for p, kinds in inventory_columns()] + [
+                {"parent": p, "resourceUIPrefab": "menuRow", "resourceFilter": kinds, "imageAssignment": "FindByName"}
+                for p, kinds in menu_columns()]}]),
         obj("pricer", "ResourcePriceManager", comps=[{"type": "ResourcePriceManager",
                                                       **W.PRICER}]),
         obj("quests", "QuestManager", comps=[{"type": "QuestManager", "mainQuests": MAIN_QUESTS,
