@@ -302,13 +302,13 @@ def spawner(id_, pos, enemy, reward, level):
 
 
 def themed_island(key):
-    spec = W.ISLANDS[key]
+    table = W.ISLANDS[key]
     children = [node("%s%s%d" % (key, kind.capitalize(), i), kind, [x, 0, z])
-                for i, (kind, x, z) in enumerate(spec["nodes"], 1)]
+                for i, (kind, x, z) in enumerate(table["nodes"], 1)]
     children += [spawner("%s%sSpawn%d" % (key, enemy, i), [x, 0, z], enemy, reward, level)
-                 for i, (enemy, reward, level, x, z) in enumerate(spec.get("spawners", []), 1)]
-    size = spec["size"]
-    return island(key + "Island", spec["name"], at(key, (0, 0)), [size, size], children, spec["ground"],
+                 for i, (enemy, reward, level, x, z) in enumerate(table.get("spawners", []), 1)]
+    size = table["size"]
+    return island(key + "Island", table["name"], at(key, (0, 0)), [size, size], children, table["ground"],
                   active=key == "start")
 
 
