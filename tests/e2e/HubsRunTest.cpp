@@ -2,9 +2,7 @@
 
 #include "ScriptedRun.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "ExchangeForge.h"
 #include "LevelLoader.h"
@@ -184,13 +182,13 @@ TEST(HubsRun, TitleToGameAndBackThroughTheSceneList) {
     SceneList list;
     ASSERT_TRUE(list.Load(kScenes + "SceneList.json").empty());
     SceneHost host(list, 1);
+    // The background load still parses on the worker, but swaps in on a fixed frame: the frame
+    // counts below then do not hang on how fast the worker is on a busy machine.
+    host.SetDeterministicLoads(true);
     ASSERT_TRUE(host.OpenIndex(0).empty());
     auto index = [&] { return host.Current() ? host.Current()->BuildIndex() : -1; };
     auto untilIndex = [&](int wanted) {
-        for (int frames = 0; frames < 3000 && index() != wanted; ++frames) {
-            host.Tick(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (int frames = 0; frames < 10 && index() != wanted; ++frames) host.Tick(1.0f / 60);
         return index() == wanted;
     };
     {
