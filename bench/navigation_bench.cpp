@@ -1,15 +1,24 @@
-// Navigation: the navmesh build for a 100 × 100 m world (goal: at most 100 ms) and the crowd
-// update with 50 agents (goal: at most 10 µs per agent and frame). The results against the goals
-// are printed after the table.
+// Navigation: the navmesh build for a 100 × 100 m world (goal: at most 100 ms), the crowd
+// update with 50 agents (goal: at most 10 µs per agent and frame), and the worst frame's
+// navigation time while ground is revealed and hidden again in that world with the agents
+// walking (goal: at most 1 ms of the frame's thread; frames are 2 ms apart, as if the rest of
+// the frame ran between them), and while obstacles come and go. The results against the goals
+// are printed after the table, from the median over every repetition.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "GoalReport.h"
+#include "platform/core/GameObject.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -100,34 +109,121 @@ void BM_CrowdUpdate_50Agents(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdUpdate_50Agents)->Unit(benchmark::kMicrosecond);
 
-class GoalReporter final : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.iterations > 0)
-                ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+// This thread's CPU time (the machine may be shared) and the wall clock, in ms.
+double ThreadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+double WallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The world above with 50 walking agents, ticked frame by frame with each navigation tick timed.
+struct Walkers {
+    Rng rnd;
+    std::unique_ptr<Scene> scene = MakeWorld(rnd);
+    NavigationWorld& nav = *scene->Service<NavigationWorld>();
+    std::vector<NavMeshAgent*> agents;
+    double worstMs = 0;      // the frame thread's CPU time in navigation
+    double worstWallMs = 0;  // the same on the wall clock, waiting for a worker included
+    Walkers() {
+        nav.Build();
+        for (int i = 0; i < kAgents; ++i) {
+            GameObject& go = scene->CreateObject("Enemy");
+            go.transform().SetPosition({rnd() * 80 - 40, 0, rnd() * 80 - 40});
+            auto& a = go.AddComponent<NavMeshAgent>();
+            a.stoppingDistance = 1;
+            a.radius = 0.4f;
+            agents.push_back(&a);
+        }
+        scene->GetTime().deltaTime = kFrame;
+        Frames(30);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            for (auto* a : agents)
+                if (a->remainingDistance() < 1.5f) a->SetDestination({rnd() * 80 - 40, 0, rnd() * 80 - 40});
+            ++scene->GetTime().frameCount;
+            double t0 = ThreadMs(), w0 = WallMs();
+            nav.Tick();
+            worstMs = std::max(worstMs, ThreadMs() - t0);
+            worstWallMs = std::max(worstWallMs, WallMs() - w0);
+            // The rest of a frame (a phone frame is 16 ms): work handed to a worker runs meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 };
+
+// A walkable causeway (20 × 4 m, inside the world's bounds) revealed and hidden again, with 40
+// frames after each change: the worst navigation frame of the cycle.
+void BM_NavRevealWorstFrame(benchmark::State& state) {
+    Walkers w;
+    GameObject& causeway = w.scene->CreateObject("Causeway");
+    causeway.transform().SetPosition({0, 0.25f, 10});
+    causeway.AddComponent<BoxCollider>().SetSize({20, 0.5f, 4});
+    causeway.AddComponent<NavMeshSurface>();
+    causeway.SetActive(false);
+    w.Frames(20);
+    w.worstMs = w.worstWallMs = 0;
+    for (auto _ : state) {
+        causeway.SetActive(true);
+        w.Frames(40);
+        causeway.SetActive(false);
+        w.Frames(40);
+    }
+    state.counters["worst_ms"] = w.worstMs;
+    state.counters["worst_wall_ms"] = w.worstWallMs;
+}
+BENCHMARK(BM_NavRevealWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Three obstacles switched off and on again every 10 frames (nodes depleting and growing back).
+void BM_NavObstacleChurnWorstFrame(benchmark::State& state) {
+    Walkers w;
+    std::vector<NavMeshObstacle*> obstacles;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& go = w.scene->CreateObject("Node");
+        go.transform().SetPosition({-20.0f + 20 * i, 1, -20});
+        auto& o = go.AddComponent<NavMeshObstacle>();
+        o.radius = 0.8f;
+        obstacles.push_back(&o);
+    }
+    w.Frames(10);
+    w.worstMs = w.worstWallMs = 0;
+    for (auto _ : state) {
+        for (auto* o : obstacles) o->SetEnabled(!o->enabled());
+        w.Frames(10);
+    }
+    state.counters["worst_ms"] = w.worstMs;
+    state.counters["worst_wall_ms"] = w.worstWallMs;
+}
+BENCHMARK(BM_NavObstacleChurnWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
+    bench::GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto build = reporter.ns.find("BM_NavMeshBuild_100x100");
-    if (build != reporter.ns.end()) {
-        double ms = build->second / 1e6;
+    double build = reporter.Median("BM_NavMeshBuild_100x100");
+    if (!std::isnan(build)) {
+        double ms = build / 1e6;
         std::printf("navmesh build 100x100: %.1f ms (goal <= 100 ms) %s\n", ms, ms <= 100 ? "OK" : "MISSED");
     }
-    auto crowd = reporter.ns.find("BM_CrowdUpdate_50Agents");
-    if (crowd != reporter.ns.end()) {
-        double us = crowd->second / 1e3 / kAgents;
+    double crowd = reporter.Median("BM_CrowdUpdate_50Agents");
+    if (!std::isnan(crowd)) {
+        double us = crowd / 1e3 / kAgents;
         std::printf("crowd update: %.2f us per agent with %d agents (goal <= 10 us) %s\n", us, kAgents,
                     us <= 10 ? "OK" : "MISSED");
     }
+    auto worst = [&reporter](const char* name, const char* what) {
+        double cpu = reporter.Counter(name, "worst_ms"), wall = reporter.Counter(name, "worst_wall_ms");
+        if (std::isnan(cpu)) return;
+        std::printf("worst navigation frame %s: %.2f ms of the frame's thread, %.2f ms wall (goal <= 1 ms) %s\n", what,
+                    cpu, wall, cpu <= 1 ? "OK" : "MISSED");
+    };
+    worst("BM_NavRevealWorstFrame", "while ground is revealed and hidden");
+    worst("BM_NavObstacleChurnWorstFrame", "while obstacles come and go");
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

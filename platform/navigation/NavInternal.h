@@ -44,6 +44,7 @@ struct TriangleSoup {
     std::vector<float> vertices;  // x, y, z
     std::vector<int> indices;     // three a triangle
     std::vector<unsigned char> walkable;  // one a triangle
+    std::vector<float> minX, maxX, minZ, maxZ;  // x–z bounds a triangle (ComputeTriangleBounds)
 };
 
 struct DetourDeleter {
@@ -61,10 +62,31 @@ struct NavMeshData {
     std::unique_ptr<dtTileCache, DetourDeleter> tileCache;
     std::unique_ptr<dtNavMesh, DetourDeleter> navMesh;
     std::unique_ptr<dtNavMeshQuery, DetourDeleter> query;
+    // The tile grid, fixed at the build: a later change rebuilds single tiles of it.
+    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+    int tilesX = 0, tilesZ = 0;
+    float tileWorld = 0;  // a tile's side in metres
+    float border = 0;     // how far outside its tile a triangle still counts for it
 };
 
 // Builds a tiled navmesh with a tile cache (NavMeshBuilder.cpp). False when there is nothing to
 // build from or a library call fails.
-bool BuildNavMesh(const NavMeshSettings& settings, const TriangleSoup& soup, NavMeshData& out);
+bool BuildNavMesh(const NavMeshSettings& settings, TriangleSoup& soup, NavMeshData& out);
+void ComputeTriangleBounds(TriangleSoup& soup);
+// Whether a full build from `soup` would lay out the same tile grid as `mesh` has (then
+// rebuilding the touched tiles gives the same navmesh as a full build).
+bool FitsBuiltGrid(const NavMeshSettings& settings, const TriangleSoup& soup, const NavMeshData& mesh);
+// Adds the tiles whose rasterization sees geometry within [lo, hi] (x–z), each once.
+void TilesTouching(const NavMeshData& mesh, Vec3 lo, Vec3 hi, std::vector<std::pair<int, int>>& out);
+// One tile's heightfield layers as tile-cache data.
+using TileLayers = std::vector<std::pair<unsigned char*, int>>;
+void FreeLayers(TileLayers& layers);
+// Rasterizes one tile of the built grid from `soup` (with bounds computed). It reads only the
+// soup and the grid, so it may run on a worker while the navmesh is in use.
+bool RasterizeTile(const NavMeshSettings& settings, const TriangleSoup& soup, const NavMeshData& mesh, int tx, int tz,
+                   TileLayers& out);
+// Puts a rasterized tile in place of the old one (taking the layers) and builds its navmesh
+// tiles with the obstacles whose tile lists are current: re-carve the ones over it.
+void InstallTile(NavMeshData& mesh, int tx, int tz, TileLayers& layers);
 
 }  // namespace isles::nav_detail

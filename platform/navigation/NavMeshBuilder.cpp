@@ -69,7 +69,10 @@ struct TileBuilder {
     const TriangleSoup& soup;
     rcConfig cfg{};
     float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
-    std::vector<float> triMinX, triMaxX, triMinZ, triMaxZ;
+    const std::vector<float>& triMinX = soup.minX;
+    const std::vector<float>& triMaxX = soup.maxX;
+    const std::vector<float>& triMinZ = soup.minZ;
+    const std::vector<float>& triMaxZ = soup.maxZ;
     dtTileCacheCompressor* comp = nullptr;
     rcContext ctx{false};
 
@@ -148,29 +151,12 @@ struct TileBuilder {
 
 }  // namespace
 
-bool BuildNavMesh(const NavMeshSettings& s, const TriangleSoup& soup, NavMeshData& out) {
-    out = NavMeshData{};
-    if (soup.indices.empty()) return false;
-    TileBuilder b(s, soup);
-    // Bounds of everything, with room above for the agents.
-    b.bmin[0] = b.bmin[1] = b.bmin[2] = 1e30f;
-    b.bmax[0] = b.bmax[1] = b.bmax[2] = -1e30f;
-    for (size_t i = 0; i < soup.vertices.size(); i += 3)
-        for (int k = 0; k < 3; ++k) {
-            b.bmin[k] = std::min(b.bmin[k], soup.vertices[i + static_cast<size_t>(k)]);
-            b.bmax[k] = std::max(b.bmax[k], soup.vertices[i + static_cast<size_t>(k)]);
-        }
-    b.bmin[0] -= 1;
-    b.bmin[1] -= 1;
-    b.bmin[2] -= 1;
-    b.bmax[0] += 1;
-    b.bmax[1] += s.agentHeight + 1;
-    b.bmax[2] += 1;
+void ComputeTriangleBounds(TriangleSoup& soup) {
     size_t nt = soup.indices.size() / 3;
-    b.triMinX.resize(nt);
-    b.triMaxX.resize(nt);
-    b.triMinZ.resize(nt);
-    b.triMaxZ.resize(nt);
+    soup.minX.resize(nt);
+    soup.maxX.resize(nt);
+    soup.minZ.resize(nt);
+    soup.maxZ.resize(nt);
     for (size_t i = 0; i < nt; ++i) {
         float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
         for (int k = 0; k < 3; ++k) {
@@ -180,12 +166,36 @@ bool BuildNavMesh(const NavMeshSettings& s, const TriangleSoup& soup, NavMeshDat
             z0 = std::min(z0, soup.vertices[v + 2]);
             z1 = std::max(z1, soup.vertices[v + 2]);
         }
-        b.triMinX[i] = x0;
-        b.triMaxX[i] = x1;
-        b.triMinZ[i] = z0;
-        b.triMaxZ[i] = z1;
+        soup.minX[i] = x0;
+        soup.maxX[i] = x1;
+        soup.minZ[i] = z0;
+        soup.maxZ[i] = z1;
     }
+}
 
+namespace {
+
+// Bounds of everything, with room around and above for the agents.
+void SoupBounds(const NavMeshSettings& s, const TriangleSoup& soup, float* bmin, float* bmax) {
+    bmin[0] = bmin[1] = bmin[2] = 1e30f;
+    bmax[0] = bmax[1] = bmax[2] = -1e30f;
+    for (size_t i = 0; i < soup.vertices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            bmin[k] = std::min(bmin[k], soup.vertices[i + static_cast<size_t>(k)]);
+            bmax[k] = std::max(bmax[k], soup.vertices[i + static_cast<size_t>(k)]);
+        }
+    bmin[0] -= 1;
+    bmin[1] -= 1;
+    bmin[2] -= 1;
+    bmax[0] += 1;
+    bmax[1] += s.agentHeight + 1;
+    bmax[2] += 1;
+}
+
+void Configure(TileBuilder& b, const float* bmin, const float* bmax) {
+    const NavMeshSettings& s = b.s;
+    rcVcopy(b.bmin, bmin);
+    rcVcopy(b.bmax, bmax);
     rcConfig& cfg = b.cfg;
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -202,9 +212,53 @@ bool BuildNavMesh(const NavMeshSettings& s, const TriangleSoup& soup, NavMeshDat
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    rcVcopy(cfg.bmin, bmin);
+    rcVcopy(cfg.bmax, bmax);
+}
+
+// Replaces what the cache and the navmesh hold at (tx, ty) by `layers` (taken).
+void PutLayers(NavMeshData& out, int tx, int ty, TileLayers& layers) {
+    dtCompressedTileRef old[kMaxLayers];
+    int n = out.tileCache->getTilesAt(tx, ty, old, kMaxLayers);
+    for (int i = 0; i < n; ++i) out.tileCache->removeTile(old[i], nullptr, nullptr);
+    const dtMeshTile* meshTiles[kMaxLayers];
+    int nm = out.navMesh->getTilesAt(tx, ty, meshTiles, kMaxLayers);
+    std::vector<dtTileRef> meshRefs;
+    for (int i = 0; i < nm; ++i) meshRefs.push_back(out.navMesh->getTileRef(meshTiles[i]));
+    for (dtTileRef r : meshRefs) out.navMesh->removeTile(r, nullptr, nullptr);
+    for (auto& l : layers)
+        if (dtStatusFailed(out.tileCache->addTile(l.first, l.second, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+            dtFree(l.first);
+    layers.clear();
+}
+
+bool RasterizeWith(TileBuilder& b, int tx, int ty, TileLayers& layers) {
+    if (b.Rasterize(tx, ty, layers) >= 0) return true;
+    FreeLayers(layers);
+    Log::Error("Navigation: building tile " + std::to_string(tx) + "," + std::to_string(ty) + " failed");
+    return false;
+}
+
+// Rasterizes tile (tx, ty) into the cache, replacing what was there.
+bool BuildTile(TileBuilder& b, NavMeshData& out, int tx, int ty) {
+    TileLayers layers;
+    if (!RasterizeWith(b, tx, ty, layers)) return false;
+    PutLayers(out, tx, ty, layers);
+    return true;
+}
+
+}  // namespace
+
+bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out) {
+    out = NavMeshData{};
+    if (soup.indices.empty()) return false;
+    ComputeTriangleBounds(soup);
+    TileBuilder b(s, soup);
+    float bmin[3], bmax[3];
+    SoupBounds(s, soup, bmin, bmax);
+    Configure(b, bmin, bmax);
+    rcConfig& cfg = b.cfg;
     if (cfg.width > 255) return false;
-    rcVcopy(cfg.bmin, b.bmin);
-    rcVcopy(cfg.bmax, b.bmax);
     int gw = 0, gh = 0;
     rcCalcGridSize(b.bmin, b.bmax, cfg.cs, &gw, &gh);
     const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
@@ -214,6 +268,12 @@ bool BuildNavMesh(const NavMeshSettings& s, const TriangleSoup& soup, NavMeshDat
     out.compressor = std::make_unique<CopyCompressor>();
     out.meshProcess = std::make_unique<FlagPolys>();
     b.comp = out.compressor.get();
+    rcVcopy(out.bmin, bmin);
+    rcVcopy(out.bmax, bmax);
+    out.tilesX = tw;
+    out.tilesZ = th;
+    out.tileWorld = cfg.tileSize * cfg.cs;
+    out.border = cfg.borderSize * cfg.cs;
 
     dtTileCacheParams tcp{};
     rcVcopy(tcp.orig, b.bmin);
@@ -244,22 +304,53 @@ bool BuildNavMesh(const NavMeshSettings& s, const TriangleSoup& soup, NavMeshDat
     out.query.reset(dtAllocNavMeshQuery());
     if (!out.query || dtStatusFailed(out.query->init(out.navMesh.get(), 4096))) return false;
 
-    std::vector<std::pair<unsigned char*, int>> layers;
     for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x) {
-            layers.clear();
-            if (b.Rasterize(x, y, layers) < 0) {
-                for (auto& l : layers) dtFree(l.first);
-                Log::Error("Navigation: building tile " + std::to_string(x) + "," + std::to_string(y) + " failed");
-                return false;
-            }
-            for (auto& l : layers)
-                if (dtStatusFailed(out.tileCache->addTile(l.first, l.second, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
-                    dtFree(l.first);
-        }
+        for (int x = 0; x < tw; ++x)
+            if (!BuildTile(b, out, x, y)) return false;
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) out.tileCache->buildNavMeshTilesAt(x, y, out.navMesh.get());
     return true;
+}
+
+bool FitsBuiltGrid(const NavMeshSettings& s, const TriangleSoup& soup, const NavMeshData& mesh) {
+    if (!mesh.navMesh || soup.indices.empty()) return false;
+    float bmin[3], bmax[3];
+    SoupBounds(s, soup, bmin, bmax);
+    // The tiles and heights are laid out from the bounds: a full build matches single tiles
+    // rebuilt only while they stay exactly where they were.
+    for (int k = 0; k < 3; ++k)
+        if (bmin[k] != mesh.bmin[k] || bmax[k] != mesh.bmax[k]) return false;
+    return true;
+}
+
+void TilesTouching(const NavMeshData& mesh, Vec3 lo, Vec3 hi, std::vector<std::pair<int, int>>& out) {
+    if (!mesh.navMesh || mesh.tileWorld <= 0) return;
+    // A triangle within the border of a tile is rasterized into it too.
+    auto first = [&](float v, float orig) { return static_cast<int>(std::floor((v - mesh.border - orig) / mesh.tileWorld)); };
+    auto last = [&](float v, float orig) { return static_cast<int>(std::floor((v + mesh.border - orig) / mesh.tileWorld)); };
+    int x0 = std::max(first(lo.x, mesh.bmin[0]), 0), x1 = std::min(last(hi.x, mesh.bmin[0]), mesh.tilesX - 1);
+    int z0 = std::max(first(lo.z, mesh.bmin[2]), 0), z1 = std::min(last(hi.z, mesh.bmin[2]), mesh.tilesZ - 1);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+            if (std::find(out.begin(), out.end(), std::make_pair(x, z)) == out.end()) out.emplace_back(x, z);
+}
+
+void FreeLayers(TileLayers& layers) {
+    for (auto& l : layers) dtFree(l.first);
+    layers.clear();
+}
+
+bool RasterizeTile(const NavMeshSettings& s, const TriangleSoup& soup, const NavMeshData& mesh, int tx, int tz,
+                   TileLayers& out) {
+    TileBuilder b(s, soup);
+    Configure(b, mesh.bmin, mesh.bmax);
+    b.comp = mesh.compressor.get();
+    return RasterizeWith(b, tx, tz, out);
+}
+
+void InstallTile(NavMeshData& mesh, int tx, int tz, TileLayers& layers) {
+    PutLayers(mesh, tx, tz, layers);
+    mesh.tileCache->buildNavMeshTilesAt(tx, tz, mesh.navMesh.get());
 }
 
 }  // namespace isles::nav_detail

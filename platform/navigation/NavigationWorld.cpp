@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <future>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneContext.h"
@@ -40,6 +42,7 @@ float WrapDegrees(float d) {
 struct NavigationWorld::Impl {
     Impl(SceneContext& s, std::function<nlohmann::json()> fn) : scene(s), settingsFn(std::move(fn)) {}
     ~Impl() {
+        FinishTile(false);
         for (NavMeshSurface* s : surfaces) s->registered_ = false;
         for (auto& a : agents) a->agent->state_ = nullptr;
         for (auto& o : obstacles) o->obstacle->state_ = nullptr;
@@ -55,6 +58,7 @@ struct NavigationWorld::Impl {
     dtQueryFilter filter;
     bool built = false;
     bool buildAttempted = false;
+    int builds = 0;
     double buildMs = 0;
     std::vector<std::unique_ptr<AgentState>> agents;
     std::vector<std::unique_ptr<ObstacleState>> obstacles;
@@ -62,6 +66,27 @@ struct NavigationWorld::Impl {
     std::vector<NavMeshSurface*> surfaces;  // registered (active) surfaces, in creation order
     bool surfacesChanged = false;
     int64_t lastSurfaceChange = 0;  // frame
+
+    // What each surface gave at its last collection, so a change rebuilds only the tiles it
+    // touches: those under its old and its new geometry.
+    struct SurfaceGeometry {
+        std::vector<Vec3> vertices;
+        std::vector<int> indices;
+        bool walkable = true;
+        Vec3 lo{}, hi{};
+    };
+    std::unordered_map<const NavMeshSurface*, SurfaceGeometry> collected;
+    std::vector<const NavMeshSurface*> changedSurfaces;  // to collect again at the next rebuild
+    std::vector<std::pair<Vec3, Vec3>> dirtyBoxes;       // geometry bounds that went away or moved
+    TriangleSoup soup;                                   // everything, as last assembled
+    std::vector<std::pair<int, int>> pendingTiles;       // in the order they were touched
+    // The tile being rasterized on a worker: started in one frame, put in place in the next.
+    struct TileJob {
+        int tx = 0, tz = 0;
+        TileLayers layers;
+        std::future<bool> done;
+    };
+    std::unique_ptr<TileJob> tileJob;
 
     void ApplySettings() {
         if (settingsApplied) return;
@@ -88,25 +113,47 @@ struct NavigationWorld::Impl {
         integer("maxObstacles", settings.maxObstacles);
     }
 
-    void CollectGeometry(TriangleSoup& soup) {
-        std::vector<Vec3> verts;
-        std::vector<int> idx;
-        for (NavMeshSurface* surface : surfaces) {
-            surface->builtVersion_ = surface->transform().Version();
-            if (surface->IsDestroying()) continue;
-            verts.clear();
-            idx.clear();
-            if (geometry) geometry(surface->gameObject(), surface->includeChildren, verts, idx);
-            int base = static_cast<int>(soup.vertices.size() / 3);
-            for (Vec3 v : verts) soup.vertices.insert(soup.vertices.end(), {v.x, v.y, v.z});
-            for (int i : idx) soup.indices.push_back(base + i);
-            soup.walkable.insert(soup.walkable.end(), idx.size() / 3, surface->walkable ? 1 : 0);
+    SurfaceGeometry& Collect(NavMeshSurface& surface) {
+        surface.builtVersion_ = surface.transform().Version();
+        SurfaceGeometry& g = collected[&surface];
+        g.vertices.clear();
+        g.indices.clear();
+        g.walkable = surface.walkable;
+        if (!surface.IsDestroying() && geometry)
+            geometry(surface.gameObject(), surface.includeChildren, g.vertices, g.indices);
+        g.lo = g.hi = g.vertices.empty() ? Vec3{} : g.vertices[0];
+        for (Vec3 v : g.vertices) {
+            g.lo = {std::min(g.lo.x, v.x), std::min(g.lo.y, v.y), std::min(g.lo.z, v.z)};
+            g.hi = {std::max(g.hi.x, v.x), std::max(g.hi.y, v.y), std::max(g.hi.z, v.z)};
         }
+        return g;
+    }
+
+    // The soup from every surface's collected geometry, in surface order.
+    void AssembleSoup() {
+        soup = TriangleSoup{};
+        for (NavMeshSurface* surface : surfaces) {
+            auto it = collected.find(surface);
+            if (it == collected.end()) continue;
+            const SurfaceGeometry& g = it->second;
+            int base = static_cast<int>(soup.vertices.size() / 3);
+            for (Vec3 v : g.vertices) soup.vertices.insert(soup.vertices.end(), {v.x, v.y, v.z});
+            for (int i : g.indices) soup.indices.push_back(base + i);
+            soup.walkable.insert(soup.walkable.end(), g.indices.size() / 3, g.walkable ? 1 : 0);
+        }
+    }
+
+    void CollectGeometry() {
+        collected.clear();
+        for (NavMeshSurface* surface : surfaces) Collect(*surface);
+        AssembleSoup();
     }
 
     bool Build() {
         ApplySettings();
+        FinishTile(false);
         buildAttempted = true;
+        ++builds;
         auto t0 = std::chrono::steady_clock::now();
         // Agents and obstacles go back in once the new mesh stands.
         for (auto& a : agents) a->crowdIndex = -1, a->hasRequest = false;
@@ -115,8 +162,10 @@ struct NavigationWorld::Impl {
         crowd.reset();
         built = false;
         surfacesChanged = false;
-        TriangleSoup soup;
-        CollectGeometry(soup);
+        changedSurfaces.clear();
+        dirtyBoxes.clear();
+        pendingTiles.clear();
+        CollectGeometry();
         if (soup.indices.empty()) {
             mesh = NavMeshData{};
             return false;
@@ -145,23 +194,109 @@ struct NavigationWorld::Impl {
         return true;
     }
 
-    // Surfaces that moved, came or went since the build: build again once they are still.
+    // Surfaces that moved, came or went since the build: once they are still, the tiles they
+    // touched are rebuilt, a few a frame.
     void WatchSurfaces() {
         if (!buildAttempted) return;
         int64_t frame = scene.GetTime().frameCount;
         for (NavMeshSurface* s : surfaces)
             if (s->transform().Version() != s->builtVersion_) {
                 s->builtVersion_ = s->transform().Version();
-                surfacesChanged = true;
-                lastSurfaceChange = frame;
+                SurfaceChanged(s);
             }
-        if (surfacesChanged && frame - lastSurfaceChange >= kSettleFrames) Build();
+        if (surfacesChanged && frame - lastSurfaceChange >= kSettleFrames) Refresh();
     }
 
-    void SurfacesChanged() {
+    void SurfaceChanged(const NavMeshSurface* s) {
         if (!buildAttempted) return;
         surfacesChanged = true;
         lastSurfaceChange = scene.GetTime().frameCount;
+        if (s && std::find(changedSurfaces.begin(), changedSurfaces.end(), s) == changedSurfaces.end())
+            changedSurfaces.push_back(s);
+    }
+
+    void SurfaceGone(const NavMeshSurface& s) {
+        std::erase(changedSurfaces, &s);
+        auto it = collected.find(&s);
+        if (it != collected.end()) {
+            if (!it->second.vertices.empty()) dirtyBoxes.emplace_back(it->second.lo, it->second.hi);
+            collected.erase(it);
+        }
+        SurfaceChanged(nullptr);
+    }
+
+    // Collects the changed surfaces again and queues the tiles under their old and new geometry;
+    // a change that moves the grid's bounds (or the first walkable ground) needs a full build.
+    void Refresh() {
+        if (!built) {
+            Build();
+            return;
+        }
+        surfacesChanged = false;
+        FinishTile(true);  // it was rasterized from the soup about to change; a tile touched again comes again
+        for (const NavMeshSurface* s : changedSurfaces) {
+            auto it = std::find(surfaces.begin(), surfaces.end(), s);
+            if (it == surfaces.end()) continue;
+            auto old = collected.find(s);
+            if (old != collected.end() && !old->second.vertices.empty())
+                dirtyBoxes.emplace_back(old->second.lo, old->second.hi);
+            SurfaceGeometry& g = Collect(**it);
+            if (!g.vertices.empty()) dirtyBoxes.emplace_back(g.lo, g.hi);
+        }
+        changedSurfaces.clear();
+        AssembleSoup();
+        if (!FitsBuiltGrid(settings, soup, mesh)) {
+            Build();
+            return;
+        }
+        ComputeTriangleBounds(soup);
+        for (auto& [lo, hi] : dirtyBoxes) TilesTouching(mesh, lo, hi, pendingTiles);
+        dirtyBoxes.clear();
+    }
+
+    // One tile a frame: the one rasterized on a worker since the last frame is put in place (the
+    // only part on the frame, about a tenth of a millisecond plus carving), and the next queued
+    // one starts. The worker is always joined in the next frame, so the result does not depend
+    // on its speed. Carved obstacles over a replaced tile are carved again: the cache's obstacles
+    // remember the tiles they touched.
+    void ProcessTiles() {
+        FinishTile(true);
+        if (pendingTiles.empty()) return;
+        tileJob = std::make_unique<TileJob>();
+        TileJob& job = *tileJob;
+        std::tie(job.tx, job.tz) = pendingTiles.front();
+        pendingTiles.erase(pendingTiles.begin());
+        job.done = std::async(std::launch::async, [this, &job] {
+            return RasterizeTile(settings, soup, mesh, job.tx, job.tz, job.layers);
+        });
+    }
+
+    void FinishTile(bool install) {
+        if (!tileJob) return;
+        TileJob& job = *tileJob;
+        bool ok = job.done.get();
+        if (install && ok && built) {
+            InstallTile(mesh, job.tx, job.tz, job.layers);
+            RecarveOver(job.tx, job.tz);
+        }
+        FreeLayers(job.layers);
+        tileJob.reset();
+    }
+
+    void RecarveOver(int tx, int tz) {
+        float x0 = mesh.bmin[0] + tx * mesh.tileWorld - mesh.border, x1 = x0 + mesh.tileWorld + 2 * mesh.border;
+        float z0 = mesh.bmin[2] + tz * mesh.tileWorld - mesh.border, z1 = z0 + mesh.tileWorld + 2 * mesh.border;
+        for (auto& o : obstacles) {
+            bool over = false;
+            for (dtObstacleRef r : o->refs) {
+                const dtTileCacheObstacle* ob = mesh.tileCache->getObstacleByRef(r);
+                if (!ob) continue;
+                float lo[3], hi[3];
+                mesh.tileCache->getObstacleBounds(ob, lo, hi);
+                over |= hi[0] >= x0 && lo[0] <= x1 && hi[2] >= z0 && lo[2] <= z1;
+            }
+            if (over) Uncarve(*o);
+        }
     }
 
     // ---- obstacles ----------------------------------------------------------------------------
@@ -289,7 +424,7 @@ struct NavigationWorld::Impl {
         if (!Nearest(a.transform().position(), kSnapExtents, ref, p)) {
             // An agent that comes with new ground (an enemy spawned on an island that was just
             // revealed) waits for the rebuild, which places it; only one left off it is a fault.
-            if (surfacesChanged) return;
+            if (surfacesChanged || !pendingTiles.empty() || tileJob) return;
             if (!s.warnedOff) Log::Warning("NavMeshAgent on '" + a.gameObject().name + "' is not near the navmesh");
             s.warnedOff = true;
             return;
@@ -373,6 +508,8 @@ struct NavigationWorld::Impl {
             AgentState& s = *sp;
             if (s.crowdIndex >= 0 && (s.agent->transform().position() - s.lastWritten).SqrLength() > 1e-6f)
                 Unplace(s);  // moved by someone else: it goes where it was put
+            // A rebuilt tile took its ground and the crowd found none near: place it again.
+            if (s.crowdIndex >= 0 && crowd->getAgent(s.crowdIndex)->state == DT_CROWDAGENT_STATE_INVALID) Unplace(s);
             if (s.crowdIndex < 0) Place(s);
             if (s.crowdIndex >= 0) Steer(s);
         }
@@ -401,6 +538,7 @@ void NavigationWorld::Tick() {
     // A scene put together in code (no load) builds on its first frame.
     if (!m.buildAttempted) m.Build();
     m.WatchSurfaces();
+    if (m.built) m.ProcessTiles();
     m.UpdateObstacles();
     float dt = m.scene.GetTime().deltaTime;
     if (!(dt > 0)) return;
@@ -409,6 +547,10 @@ void NavigationWorld::Tick() {
 
 bool NavigationWorld::Build() { return impl_->Build(); }
 bool NavigationWorld::HasNavMesh() const { return impl_->built; }
+int NavigationWorld::BuildCount() const { return impl_->builds; }
+bool NavigationWorld::RebuildPending() const {
+    return impl_->surfacesChanged || !impl_->pendingTiles.empty() || impl_->tileJob;
+}
 double NavigationWorld::LastBuildMilliseconds() const { return impl_->buildMs; }
 void NavigationWorld::UpdateObstacles() { impl_->UpdateObstacles(); }
 
@@ -496,14 +638,14 @@ void NavigationWorld::AddSurface(NavMeshSurface& s) {
         return a->Life().sequence < b->Life().sequence;
     });
     list.insert(pos, &s);
-    impl_->SurfacesChanged();
+    impl_->SurfaceChanged(&s);
 }
 
 void NavigationWorld::RemoveSurface(NavMeshSurface& s) {
     if (!s.registered_) return;
     s.registered_ = false;
     std::erase(impl_->surfaces, &s);
-    impl_->SurfacesChanged();
+    impl_->SurfaceGone(s);
 }
 
 }  // namespace isles

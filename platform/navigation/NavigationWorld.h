@@ -3,8 +3,11 @@
 // and a system: at scene load (OnSceneLoaded) it builds a tiled navmesh from the objects marked
 // with NavMeshSurface; each frame (navigation phase, game time) it carves enabled obstacles into
 // the tile cache, then moves the crowd of agents and writes their positions to their transforms.
-// When surfaces come, go or move after the build, it builds again once they have been still for
-// kSettleFrames frames (a full build: about 50 ms for a 100 × 100 m world).
+// When surfaces come, go or move after the build, the tiles under their old and new geometry are
+// rebuilt once they have been still for kSettleFrames frames, one tile a frame (rasterized on a
+// worker, put in place in the next frame), while agents walk on; while the bounds of all the geometry stay, the result is the navmesh a full
+// build gives. A change that moves those bounds (new ground beyond them, higher or lower, or the
+// lowest ground gone) builds everything again at once.
 //
 // Settings ("navigation" in the scene's settings): "agentRadius" (0.5), "agentHeight" (2),
 // "agentMaxSlope" degrees (45), "agentMaxClimb" (0.4), "cellSize" (0.25), "cellHeight" (0.1),
@@ -63,6 +66,10 @@ public:
     // there is no walkable geometry.
     bool Build();
     bool HasNavMesh() const;
+    // Surfaces changed and their tiles are not all rebuilt yet.
+    bool RebuildPending() const;
+    // Full builds so far (the first one, Build calls, and changes beyond the built bounds).
+    int BuildCount() const;
     double LastBuildMilliseconds() const;
     // The nearest navmesh point within `maxDistance` of `p`.
     bool SamplePosition(Vec3 p, float maxDistance, Vec3& out) const;

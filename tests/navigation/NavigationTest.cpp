@@ -271,6 +271,8 @@ TEST(Navigation, ARevealedBridgeJoinsTheIslandsOnceItStandsStill) {
     LogCapture log;
     NavMeshAgent& early = Agent(scene, {10, 0, 1});
     for (int i = 0; i < NavigationWorld::kSettleFrames; ++i) scene.Tick(kFrame);
+    // Then the tiles under it are rebuilt, one a frame.
+    for (int i = 0; i < 20 && Nav(scene).RebuildPending(); ++i) scene.Tick(kFrame);
     EXPECT_TRUE(Nav(scene).FindPath({0, 0, 0}, {20, 0, 0}, path));
     scene.Tick(kFrame);
     EXPECT_TRUE(early.isOnNavMesh());
@@ -284,5 +286,6 @@ TEST(Navigation, ARevealedBridgeJoinsTheIslandsOnceItStandsStill) {
     // Hidden again: the islands part.
     bridge.SetActive(false);
     for (int i = 0; i <= NavigationWorld::kSettleFrames; ++i) scene.Tick(kFrame);
+    for (int i = 0; i < 20 && Nav(scene).RebuildPending(); ++i) scene.Tick(kFrame);
     EXPECT_FALSE(Nav(scene).FindPath({0, 0, 0}, {20, 0, 0}, path));
 }

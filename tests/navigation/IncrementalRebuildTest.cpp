@@ -1,0 +1,140 @@
+// After the first build, a change rebuilds only the tiles it touches, a few a frame: the navmesh
+// ends as a full build would make it, agents walk on meanwhile, and ground beyond the built
+// bounds builds everything again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/Scene.h"
+
+using namespace isles;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+GameObject& Ground(Scene& scene, const char* name, Vec3 center, Vec3 size, bool walkable = true) {
+    GameObject& go = scene.CreateObject(name);
+    go.transform().SetPosition(center);
+    go.AddComponent<BoxCollider>().SetSize(size);
+    go.AddComponent<NavMeshSurface>().walkable = walkable;
+    return go;
+}
+
+// Islands 30 m apart (tiles are 12 m), a rock on the first, a tree carved on the far one in a
+// tile the bridge touches, and the bridge between them inside the islands' bounds.
+struct World {
+    Scene scene{1};
+    GameObject* bridge = nullptr;
+    explicit World(bool withBridge) {
+        Ground(scene, "A", {0, -0.5f, 0}, {12, 1, 12});
+        Ground(scene, "B", {30, -0.5f, 0}, {12, 1, 12});
+        Ground(scene, "Rock", {-2, 0.5f, 2}, {2, 1, 2}, false);
+        GameObject& tree = scene.CreateObject("Tree");
+        tree.transform().SetPosition({27, 1.5f, 3});
+        auto& carved = tree.AddComponent<NavMeshObstacle>();
+        carved.shape = ObstacleShape::Cylinder;
+        carved.radius = 1;
+        carved.height = 3;
+        bridge = &Ground(scene, "Bridge", {15, -0.25f, 0}, {19, 0.5f, 4});
+        bridge->SetActive(withBridge);
+        scene.Tick(kFrame);
+    }
+    NavigationWorld& nav() { return *scene.Service<NavigationWorld>(); }
+    // Ticks until the changed tiles are all rebuilt; the frames it took.
+    int Settle() {
+        int frames = 0;
+        for (; frames < 200 && (frames <= NavigationWorld::kSettleFrames || nav().RebuildPending()); ++frames)
+            scene.Tick(kFrame);
+        return frames;
+    }
+};
+
+// The navmesh as the queries see it: the nearest point of a dense grid, and some paths.
+std::vector<float> Shape(NavigationWorld& nav) {
+    std::vector<float> out;
+    for (float x = -7; x <= 37; x += 0.5f)
+        for (float z = -7; z <= 7; z += 0.5f) {
+            Vec3 q;
+            if (nav.SamplePosition({x, 0, z}, 0.4f, q)) out.insert(out.end(), {x, z, q.x, q.y, q.z});
+        }
+    const Vec3 ends[][2] = {{{-4, 0, -4}, {34, 0, 4}}, {{0, 0, 5}, {30, 0, -5}}, {{14, 0, 1.5f}, {17, 0, -1.5f}}};
+    std::vector<Vec3> path;
+    for (auto& e : ends) {
+        out.push_back(nav.FindPath(e[0], e[1], path) ? static_cast<float>(path.size()) : -1.0f);
+        for (Vec3 c : path) out.insert(out.end(), {c.x, c.y, c.z});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(NavigationRebuild, TilesRebuiltAfterARevealMatchAFullBuildBothWays) {
+    World built(false), withBridge(true), withoutBridge(false);
+    std::vector<Vec3> path;
+    ASSERT_FALSE(built.nav().FindPath({0, 0, 0}, {30, 0, 0}, path));
+    int buildsBefore = built.nav().BuildCount();
+
+    built.bridge->SetActive(true);
+    int frames = built.Settle();
+    EXPECT_GT(frames, NavigationWorld::kSettleFrames);
+    EXPECT_EQ(built.nav().BuildCount(), buildsBefore);  // tiles only, no full build
+    ASSERT_TRUE(built.nav().FindPath({0, 0, 0}, {30, 0, 0}, path));
+    EXPECT_EQ(Shape(built.nav()), Shape(withBridge.nav()));
+    // The tree stays carved in its rebuilt tile.
+    Vec3 q;
+    EXPECT_FALSE(built.nav().SamplePosition({27, 0, 3}, 0.5f, q));
+
+    built.bridge->SetActive(false);
+    built.Settle();
+    EXPECT_EQ(built.nav().BuildCount(), buildsBefore);
+    EXPECT_EQ(Shape(built.nav()), Shape(withoutBridge.nav()));
+}
+
+TEST(NavigationRebuild, AgentsWalkOnWhileTilesAreRebuilt) {
+    World w(false);
+    GameObject& go = w.scene.CreateObject("Enemy");
+    go.transform().SetPosition({-4, 0, -4});
+    auto& agent = go.AddComponent<NavMeshAgent>();
+    agent.radius = 0.4f;
+    for (int i = 0; i < 20; ++i) {
+        agent.SetDestination({4, 0, 4});
+        w.scene.Tick(kFrame);
+    }
+    w.bridge->SetActive(true);
+    int pendingFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        Vec3 before = go.transform().position();
+        agent.SetDestination({4, 0, 4});
+        bool pending = w.nav().RebuildPending();
+        w.scene.Tick(kFrame);
+        if (pending) {
+            ++pendingFrames;
+            EXPECT_GT(Distance(before, go.transform().position()), 0.01f) << "frame " << i;
+        }
+    }
+    EXPECT_GT(pendingFrames, NavigationWorld::kSettleFrames);
+    // Then it crosses the new bridge.
+    for (int i = 0; i < 60 * 20; ++i) {
+        agent.SetDestination({32, 0, 0});
+        w.scene.Tick(kFrame);
+    }
+    EXPECT_LT(Distance({go.transform().position().x, 0, go.transform().position().z}, {32, 0, 0}), 0.2f);
+}
+
+TEST(NavigationRebuild, GroundBeyondTheBuiltBoundsBuildsEverythingAgain) {
+    World w(true);
+    int builds = w.nav().BuildCount();
+    Ground(w.scene, "Far", {70, -0.5f, 0}, {12, 1, 12});
+    Ground(w.scene, "Link", {50, -0.25f, 0}, {30, 0.5f, 4});
+    w.Settle();
+    EXPECT_EQ(w.nav().BuildCount(), builds + 1);
+    std::vector<Vec3> path;
+    EXPECT_TRUE(w.nav().FindPath({0, 0, 0}, {70, 0, 0}, path));
+}
