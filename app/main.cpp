@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     app.add_option("--scene", opt.scene, "Scene file, or a build index of the scene list")->capture_default_str();
     app.add_option("--scene-list", opt.sceneList, "Scene list file")->capture_default_str();
     app.add_option("--seed", opt.seed, "Seed of the scene's random source")->capture_default_str();
-    app.add_flag("--headless", opt.headless, "Run without a window");
+    CLI::Option* headless = app.add_flag("--headless", opt.headless, "Run without a window");
     app.add_flag("--window", opt.window, "Run in a window (the default when a display is present)");
     app.add_option("--seconds", opt.seconds,
                    "Seconds of play at 60 frames per second of real time (headless: default 10; window: until closed)");
@@ -41,8 +41,11 @@ int main(int argc, char** argv) {
                  "Headless autoplay: run until every unlock point is open and every main quest done (or --seconds "
                  "runs out); exit 0 only when complete, 3 otherwise");
     app.add_flag("--validate", opt.validate, "Only check the scene file (and the input script); exit 2 on problems");
-    app.add_option("--screenshot-at", opt.screenshotAt, "Window: game seconds at which to take the screenshot");
-    app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit");
+    CLI::Option* shot = app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit");
+    app.add_option("--screenshot-at", opt.screenshotAt, "Window: game seconds at which to take the screenshot")
+        ->needs(shot)
+        ->excludes(headless);
+    shot->excludes(headless);
     app.add_option("--fps", opt.fps, "Window: frame cap")->check(CLI::Range(1.0, 1000.0))->capture_default_str();
     std::string size;
     app.add_option("--size", size, "Window: size in pixels, WIDTHxHEIGHT (default 540x960, portrait)")
@@ -51,15 +54,19 @@ int main(int argc, char** argv) {
             char x = 0;
             return std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0
                        ? std::string()
-                       : std::string("expected WIDTHxHEIGHT, for example 960x540");
+                       : std::string("expected WIDTHxHEIGHT, for example 540x960 (portrait) or 960x540");
         });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         if (e.get_exit_code() != 0) {
-            std::fprintf(stderr, "usage: %s [--scene FILE|INDEX] [--seed N] [--headless] [--seconds S] "
-                                 "[--input FILE] [--autoplay] [--dump FILE] [--validate] [--log-level LEVEL]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--scene FILE|INDEX] [--scene-list FILE] [--seed N] [--headless | --window] "
+                         "[--seconds S] [--input FILE] [--autoplay] [--dev-keys] [--dump FILE] [--save FILE] "
+                         "[--validate] [--log-level LEVEL] [--screenshot-at S --screenshot FILE] [--fps N] "
+                         "[--size WxH]\n",
+                         argv[0]);
             return 2;
         }
         return code;

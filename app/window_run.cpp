@@ -1,5 +1,6 @@
 #include "app/WindowRun.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,11 @@
 namespace isles {
 
 namespace {
+
+// A terminal's Ctrl-C or a SIGTERM ends the play loop at the next frame, so the run closes at once
+// (saving as on any clean exit) and prints its summary.
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -42,14 +48,23 @@ int RunToScreenshot(const RunOptions& opt, WindowClient& client, SceneHost& host
     return Fail("the window was closed before the screenshot was taken");
 }
 
-int Play(const RunOptions& opt, WindowClient& client) {
+int Play(const RunOptions& opt, WindowClient& client, SceneHost& host) {
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGINT, RequestStop);
     FrameClock clock(opt.fps);
-    while (client.PollEvents()) {
+    int frames = 0;
+    while (!stopRequested && client.PollEvents()) {
         client.Step(clock.Tick());
         client.Present();
+        ++frames;
         if (opt.seconds >= 0 && client.RunSeconds() >= opt.seconds) break;
         clock.WaitForNextFrame();
     }
+    if (Scene* scene = host.Current())
+        std::printf("isles: window run, scene %s, %d frames, %.1f s of real time, game time %.2f s%s\n",
+                    scene->SourcePath().c_str(), frames, client.RunSeconds(), scene->GetTime().time,
+                    stopRequested ? ", stopped by a signal" : "");
+    std::fflush(stdout);
     return 0;
 }
 
@@ -78,7 +93,7 @@ int RunWindow(const RunOptions& opt) {
     const bool shot = !opt.screenshotFile.empty();
     WindowClient::Options co;
     co.pauseWhenUnfocused = !shot;
-    co.screenshotPrefix = "isles";
+    co.screenshotPrefix = "screenshots/isles";
     AutoPlay bot(opt.seed);
     // A person's play is kept in the user's data folder; bot, scripted and screenshot runs keep
     // nothing unless --save names a file.
@@ -91,7 +106,7 @@ int RunWindow(const RunOptions& opt) {
     };
     if (save) co.onPause = [&save](Scene& scene) { save->SaveNow(&scene); };
     WindowClient client(window, host, opt.inputScript.empty() ? nullptr : &script, co);
-    int rc = shot ? RunToScreenshot(opt, client, host) : Play(opt, client);
+    int rc = shot ? RunToScreenshot(opt, client, host) : Play(opt, client, host);
     if (save) save->SaveNow(host.Current());  // a clean exit
     return rc;
 }

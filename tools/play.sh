@@ -4,7 +4,7 @@
 # Extra arguments go to the game (for example --scene, --seed, --seconds, --autoplay).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh isles  # the game only: the tests and benchmarks wait for tools/test.sh
 build_dir="${ISLES_BUILD_DIR:-build}"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$build_dir/isles" --window "$@"

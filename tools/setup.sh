@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine and builds Isles: installs the packages listed in
-# tools/packages.txt that are missing (as root, or through sudo), configures once, builds.
+# tools/packages.txt that are missing (as root, or through sudo), configures once, builds
+# everything, or only the targets named as arguments (`bash tools/setup.sh isles` for play).
 # Re-running it when nothing changed only checks and returns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,4 +22,6 @@ fi
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build_dir" -j"$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"

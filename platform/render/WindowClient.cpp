@@ -1,6 +1,8 @@
 #include "platform/render/WindowClient.h"
 
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/render/KeyNames.h"
 #include "platform/util/Log.h"
@@ -114,7 +116,13 @@ void WindowClient::WriteScreenshot() const {
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S.png", std::localtime(&now));
+    // The prefix may name a folder, made on the first shot; shots within one second are numbered.
     std::string name = options_.screenshotPrefix + stamp;
+    std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::string base = name.substr(0, name.size() - 4);
+    for (int n = 2; std::filesystem::exists(name, ec); ++n) name = base + "-" + std::to_string(n) + ".png";
     if (Capture().WritePng(name)) Log::Info("screenshot written to " + name);
     else Log::Error("cannot write the screenshot " + name);
 }

@@ -27,7 +27,9 @@ class WindowClient {
 public:
     struct Options {
         bool pauseWhenUnfocused = true;  // off for automated runs, which never get the focus
-        std::string screenshotPrefix = "screenshot";  // F12 writes PREFIX-DATE-TIME.png
+        // F12 writes PREFIX-DATE-TIME.png (PREFIX-DATE-TIME-2.png … within one second); a folder in
+        // the prefix is made when needed.
+        std::string screenshotPrefix = "screenshot";
         // Runs before each tick, after the events and the script: where a bot sets its input.
         std::function<void(Scene&)> beforeTick;
         // Runs when the game pauses (Escape, focus loss, minimising), before the pause shows.

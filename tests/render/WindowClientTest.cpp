@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include <fstream>
+#include <sstream>
+#include <sys/wait.h>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -217,20 +219,26 @@ TEST_F(WindowClientTest, LosingTheFocusOrMinimisingPauses) {
     }
 }
 
-TEST_F(WindowClientTest, F12WritesAScreenshotIntoTheWorkingFolder) {
+TEST_F(WindowClientTest, F12WritesNumberedScreenshotsIntoTheWorkingFolder) {
     std::filesystem::path dir = ISLES_BINARY_DIR "/f12-test";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::path was = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    PushKey(SDL_KEYDOWN, SDLK_F12);
-    Frame();
+    for (int press = 0; press < 2; ++press) {  // two presses within a second keep both pictures
+        PushKey(SDL_KEYDOWN, SDLK_F12);
+        Frame();
+        PushKey(SDL_KEYUP, SDLK_F12);
+        Frame();
+    }
     std::filesystem::current_path(was);
     std::vector<std::filesystem::path> shots;
     for (auto& f : std::filesystem::directory_iterator(dir)) shots.push_back(f.path());
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(shots[0].extension(), ".png");
-    EXPECT_EQ(shots[0].filename().string().rfind("screenshot-", 0), 0u);
+    ASSERT_EQ(shots.size(), 2u);
+    for (auto& shot : shots) {
+        EXPECT_EQ(shot.extension(), ".png");
+        EXPECT_EQ(shot.filename().string().rfind("screenshot-", 0), 0u);
+    }
     std::filesystem::remove_all(dir);
 }
 
@@ -313,6 +321,31 @@ TEST(WindowScreenshot, TheCommandLineWritesThePictureOfTheScene) {
     EXPECT_TRUE(Near({px[(4 * w + 4) * 3], px[(4 * w + 4) * 3 + 1], px[(4 * w + 4) * 3 + 2], 255}, 51, 77, 102));
     stbi_image_free(px);
     std::filesystem::remove(out);
+}
+
+// Screenshot options that cannot do what they say are refused (exit 2) with the reason, instead of
+// being dropped quietly.
+TEST(WindowScreenshot, OptionsThatCannotTakeTheScreenshotAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--screenshot-at 2", "--screenshot-at requires --screenshot"},
+        {"--headless --screenshot out.png", "--headless excludes --screenshot"},
+        {"--headless --screenshot-at 2 --screenshot out.png", "--headless excludes"},
+        {"--size 960", "for example 540x960"},
+    };
+    const std::string log = ISLES_BINARY_DIR "/cli-test.txt";
+    for (const auto& [args, says] : cases) {
+        SCOPED_TRACE(args);
+        std::string cmd = "'" ISLES_BINARY_DIR "/isles' --scene '" + kFixture + "' " + args + " > '" + log + "' 2>&1";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find(says), std::string::npos) << text.str();
+        EXPECT_NE(text.str().find("--screenshot-at S --screenshot FILE"), std::string::npos) << "the usage line";
+    }
+    std::filesystem::remove(log);
 }
 
 }  // namespace
