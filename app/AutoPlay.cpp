@@ -197,7 +197,7 @@ bool AutoPlay::GoalDone(Player& player) const {
     }
 }
 
-std::vector<ResourceType> AutoPlay::Gatherable(Scene& scene, Player& player) const {
+std::vector<ResourceType> AutoPlay::Gatherable(Scene& scene, Player& player, bool enemies) const {
     std::vector<ResourceType> out;
     for (DestructibleObject* node : FindObjectsOfType<DestructibleObject>(scene)) {
         const AddResource* grant = TokenGrant(*node);
@@ -207,6 +207,7 @@ std::vector<ResourceType> AutoPlay::Gatherable(Scene& scene, Player& player) con
     }
     // What the enemies the sword can beat pay, the dungeons' keys among it, counts as well; a
     // spawn point whose enemy fell pays again once it refills.
+    if (!enemies) return out;
     for (EnemySpawner* spawn : FindObjectsOfType<EnemySpawner>(scene))
         if (spawn->requiredLevel <= player.playerData.swordLevel &&
             std::find(out.begin(), out.end(), spawn->rewardType) == out.end())
@@ -256,7 +257,8 @@ void AutoPlay::Decide(Scene& scene, Player& player, double now) {
         return;
     ResourceSystem* inventory = FindObjectOfType<ResourceSystem>(scene);
     if (inventory) {
-        needs_.Read(scene, *inventory, Gatherable(scene, player), WantedUpgrades(scene, player));
+        needs_.Read(scene, *inventory, Gatherable(scene, player), Gatherable(scene, player, false),
+                    WantedUpgrades(scene, player));
         if (PickShopping(scene, player, *inventory, now)) return;
     }
     if (PickTarget(scene, player, now)) return;
@@ -319,7 +321,9 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now) {
     }
     for (Enemy* enemy : FindObjectsOfType<Enemy>(scene)) {
         if (!Living(*enemy) || enemy->requiredLevel > player.playerData.swordLevel) continue;
-        bool useful = std::find(wanted.begin(), wanted.end(), enemy->rewardType) != wanted.end();
+        const AutoPlayWish* next = needs_.Next();
+        bool useful = (!next || next->kind != AutoPlayWish::Kind::Quest) &&
+                      std::find(wanted.begin(), wanted.end(), enemy->rewardType) != wanted.end();
         // A foe the quests ask for, or one whose reward the next wish needs, is worth a long walk;
         // one in the way is fought anyway.
         float d = Flat(at, enemy->transform().position());

@@ -66,7 +66,8 @@ private:
     void SetGoal(Task task, GameObject* target, Vec3 where, float arrive, double now);
     void GiveUp(double now);
     bool Shunned(const GameObject* go, double now) const;
-    std::vector<ResourceType> Gatherable(Scene& scene, Player& player) const;
+    // The kinds living nodes the tools can break pay, and (with `enemies`) the beatable enemies too.
+    std::vector<ResourceType> Gatherable(Scene& scene, Player& player, bool enemies = true) const;
     std::vector<UpgradeType> WantedUpgrades(Scene& scene, Player& player) const;
 
     Random random_;

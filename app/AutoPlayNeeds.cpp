@@ -54,9 +54,11 @@ void AutoPlayNeeds::AddWish(AutoPlayWish wish, const ResourceSystem& inventory) 
 }
 
 void AutoPlayNeeds::Read(SceneContext& scene, const ResourceSystem& inventory,
-                         const std::vector<ResourceType>& gatherable, const std::vector<UpgradeType>& upgrades) {
+                         const std::vector<ResourceType>& gatherable, const std::vector<ResourceType>& fromNodes,
+                         const std::vector<UpgradeType>& upgrades) {
     wishes_.clear();
     gatherable_ = gatherable;
+    fromNodes_ = fromNodes;
     forges_.clear();
     for (ExchangeForge* forge : FindObjectsOfType<ExchangeForge>(scene))
         if (ResourceExchangeManager* panel = forge->exchangeManager(); panel && panel->exchangeRate >= 1)
@@ -95,8 +97,11 @@ const ExchangeForge* AutoPlayNeeds::MakerOf(ResourceType type) const {
 }
 
 bool AutoPlayNeeds::Reachable(const AutoPlayWish& wish) const {
-    for (auto& [type, n] : wish.lacking)
-        if (!Has(gatherable_, type) && !MakerOf(type)) return false;
+    for (auto& [type, n] : wish.lacking) {
+        // A main quest's resource goal counts gathered tokens only: rewards and forges do not help.
+        if (wish.kind == AutoPlayWish::Kind::Quest ? !Has(fromNodes_, type) : !Has(gatherable_, type) && !MakerOf(type))
+            return false;
+    }
     return true;
 }
 

@@ -35,10 +35,11 @@ class AutoPlayNeeds {
 public:
     static constexpr int kBatch = 20;
 
-    // `gatherable`: the kinds some living node the tools can break pays out; `upgrades`: the
-    // hubs worth saving for (a level the world or a main quest asks for), the others are left be.
+    // `gatherable`: the kinds some node the tools can break or some enemy the sword can beat
+    // pays out; `fromNodes`: those the nodes pay (a main quest counts only what is gathered);
+    // `upgrades`: the hubs worth saving for (a level the world or a main quest asks for).
     void Read(SceneContext& scene, const ResourceSystem& inventory, const std::vector<ResourceType>& gatherable,
-              const std::vector<UpgradeType>& upgrades);
+              const std::vector<ResourceType>& fromNodes, const std::vector<UpgradeType>& upgrades);
 
     const std::vector<AutoPlayWish>& Wishes() const { return wishes_; }
     // The reachable wish that lacks the least: affordable ones first, quests last among equals.
@@ -66,6 +67,7 @@ private:
 
     std::vector<AutoPlayWish> wishes_;
     std::vector<ResourceType> gatherable_;
+    std::vector<ResourceType> fromNodes_;
     std::vector<ExchangeForge*> forges_;
 };
 

@@ -822,7 +822,32 @@ def dump(value, indent=0):
     return "{\n" + inner + "\n" + pad + "}"
 
 
+def preview(value, area):
+    """The scene with every point open and the player standing on `area`: a look at an island
+    without playing there (`--preview AREA --out FILE`, then a screenshot of FILE)."""
+    def walk(o):
+        for c in o.get("components", []):
+            if c.get("type") == "UnlockManager":
+                c["itemUnlocked"] = True
+        if o.get("id") == "player":
+            cx, cz = island_center(area)
+            o["position"] = [cx, 0, cz - 3]
+        for ch in o.get("children", []):
+            walk(ch)
+    for o in value["objects"]:
+        walk(o)
+    return value
+
+
 if __name__ == "__main__":
-    with open(OUT, "w") as f:
-        f.write(dump(scene()) + "\n")
-    print("wrote", os.path.normpath(OUT))
+    import argparse
+    ap = argparse.ArgumentParser(description="Writes the game scene.")
+    ap.add_argument("--out", default=OUT)
+    ap.add_argument("--preview", choices=sorted(W.ISLANDS), help="every point open, the player on this area")
+    a = ap.parse_args()
+    value = scene()
+    if a.preview:
+        value = preview(value, a.preview)
+    with open(a.out, "w") as f:
+        f.write(dump(value) + "\n")
+    print("wrote", os.path.normpath(a.out))
