@@ -49,9 +49,9 @@ def seeds_of(first, count, shard):
     return seeds
 
 
-def run_seed(binary, seed, seconds):
+def run_seed(binary, scene, seed, seconds):
     """One whole run; its events as CSV rows, the last row telling whether it completed."""
-    cmd = [binary, "--scene", "1", "--headless", "--autoplay", "--progress", "--until-complete",
+    cmd = [binary, "--scene", scene, "--headless", "--autoplay", "--progress", "--until-complete",
            "--seed", str(seed), "--seconds", str(seconds), "--log-level", "error"]
     out = subprocess.run(cmd, cwd=ROOT, capture_output=True, text=True)
     rows = []
@@ -233,6 +233,7 @@ def main():
                     help="runs at once (default: the cores, at most 6)")
     ap.add_argument("--seconds", type=float, default=16 * 3600, help="game seconds a run may take (default 16 h)")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "isles"))
+    ap.add_argument("--scene", default="1", help="the scene file or build index to play (default 1, the game)")
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "balance"), help="folder for the CSV and the plot")
     ap.add_argument("--merge", nargs="+", metavar="CSV", help="report on these CSVs instead of running")
     a = ap.parse_args()
@@ -249,7 +250,7 @@ def main():
         if not seeds:
             sys.exit("this shard has no seeds")
         with ThreadPoolExecutor(max_workers=a.jobs) as pool:
-            rows = [r for rs in pool.map(lambda s: run_seed(a.binary, s, a.seconds), seeds) for r in rs]
+            rows = [r for rs in pool.map(lambda s: run_seed(a.binary, a.scene, s, a.seconds), seeds) for r in rs]
         stem = "balance-%d-of-%d" % a.shard if a.shard else "balance"
         write_csv(os.path.join(a.out, stem + ".csv"), rows)
     print("wrote", os.path.join(a.out, stem + ".csv"))

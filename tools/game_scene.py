@@ -449,13 +449,30 @@ def units_per_minute(resource):
     return W.DROPS_PER_MINUTE
 
 
+def pace_class(kind):
+    if kind == "Bridge":
+        return "bridge"
+    if kind == "smallIsland":
+        return "islet"
+    if kind.endswith("Dungeon"):
+        return "dungeon"
+    return "island" if kind.endswith("Island") else "forge"
+
+
 def price_rows(point_id, price):
     if price == "auto":
         return None
     if point_id in W.FIXED_AMOUNTS:
         return price
+    keys = [t[0] for t in W.TREE]
+    kind = W.TREE[keys.index(point_id)][2]
+    total = sum(m for _, m in price)
+    if keys.index(point_id) >= keys.index(W.PACE_FROM):
+        scale = W.PACE[pace_class(kind)] / total
+    else:
+        scale = W.EARLY_STRETCH
     # Rounded to tens so the rows read as a designer's numbers.
-    return [(r, max(10, int(round(m * units_per_minute(r) / 10.0)) * 10)) for r, m in price]
+    return [(r, max(10, int(round(m * scale * units_per_minute(r) / 10.0)) * 10)) for r, m in price]
 
 
 def revealed_island(reveal):

@@ -218,7 +218,7 @@ TREE = [
      "RefinedStone", "Golem"),
     ("brickForge", "refinedStoneForge", "brickForge", "Bricks", [("RefinedStone", 5), ("Wood", 3)], "Bricks",
      "Golem"),
-    ("bridgeRockyNorth", "pickaxeHub", "Bridge", "bridgeRockyNorth", "auto", "Bricks", "Golem"),
+    ("bridgeRockyNorth", "pickaxeHub", "Bridge", "bridgeRockyNorth", [("Bricks", 1), ("RefinedStone", 1), ("Pearls", 1)], "Bricks", "Golem"),
     ("winterIsland", "bridgeRockyNorth", "winterIsland", "winter", [("Bricks", 5), ("Planks", 3), ("Pearls", 2)],
      "IceCrystals", "IceGiant"),
     ("ironForge", "winterIsland", "ironForge", "Iron", [("IceCrystals", 5), ("RefinedStone", 4)], "Iron", "IceGiant"),
@@ -226,21 +226,21 @@ TREE = [
      "IceGiant"),
     ("frostIslet", "bridgeWinterNorth", "smallIsland", "frost", [("IceCrystals", 3), ("Bricks", 3)], "Pearls",
      "IceGiant"),
-    ("bridgeWinterEast", "ironForge", "Bridge", "bridgeWinterEast", "auto", "IceCrystals", "IceGiant"),
+    ("bridgeWinterEast", "ironForge", "Bridge", "bridgeWinterEast", [("Iron", 1), ("IceCrystals", 1)], "IceCrystals", "IceGiant"),
     ("copperOreIsland", "bridgeWinterEast", "copperOreIsland", "copper", [("Iron", 6), ("IceCrystals", 5)],
      "CopperOre", "Grunt"),
     ("copperForge", "copperOreIsland", "copperForge", "Copper", [("CopperOre", 5), ("Bricks", 5)], "Copper", "Grunt"),
     ("bridgeCopperEast", "copperForge", "Bridge", "bridgeCopperEast", [("Copper", 1.5), ("Stone", 1.5)], "Copper",
      "Grunt"),
     ("emberIslet", "bridgeCopperEast", "smallIsland", "ember", [("CopperOre", 3), ("Pearls", 3)], "Pearls", "Grunt"),
-    ("bridgeCopperSouth", "copperForge", "Bridge", "bridgeCopperSouth", "auto", "CopperOre", "Grunt"),
+    ("bridgeCopperSouth", "copperForge", "Bridge", "bridgeCopperSouth", [("Copper", 1), ("Iron", 1)], "CopperOre", "Grunt"),
     ("silverOreIsland", "bridgeCopperSouth", "silverOreIsland", "silver", [("Copper", 6), ("Iron", 4), ("Pearls", 2)],
      "SilverOre", "Bandit"),
     ("silverForge", "silverOreIsland", "silverForge", "Silver", [("SilverOre", 5), ("Copper", 5)], "Silver", "Bandit"),
     ("bridgeSilverEast", "silverForge", "Bridge", "bridgeSilverEast", [("Silver", 1.5), ("Wood", 1.5)], "Silver",
      "Bandit"),
     ("mistIslet", "bridgeSilverEast", "smallIsland", "mist", [("SilverOre", 3), ("Pearls", 3)], "Pearls", "Bandit"),
-    ("bridgeSilverSouth", "silverForge", "Bridge", "bridgeSilverSouth", "auto", "SilverOre", "Bandit"),
+    ("bridgeSilverSouth", "silverForge", "Bridge", "bridgeSilverSouth", [("Silver", 1), ("CopperOre", 1)], "SilverOre", "Bandit"),
     ("goldOreIsland", "bridgeSilverSouth", "goldOreIsland", "gold", [("Silver", 6), ("IceCrystals", 4)], "GoldOre",
      "Cactus"),
     ("goldForge", "goldOreIsland", "goldForge", "Gold", [("GoldOre", 5), ("Silver", 5)], "Gold", "Cactus"),
@@ -248,7 +248,7 @@ TREE = [
     ("sunIslet", "bridgeGoldEast", "smallIsland", "sun", [("GoldOre", 3), ("Pearls", 3)], "Pearls", "Cactus"),
     ("bridgeGoldSouth", "sunIslet", "Bridge", "bridgeGoldSouth", [("Gold", 1.5), ("Wood", 1.5)], "Gold", "Cactus"),
     ("duneIslet", "bridgeGoldSouth", "smallIsland", "dune", [("GoldOre", 3), ("Silver", 3)], "GoldOre", "Cactus"),
-    ("bridgeGoldWest", "goldForge", "Bridge", "bridgeGoldWest", "auto", "GoldOre", "Cactus"),
+    ("bridgeGoldWest", "goldForge", "Bridge", "bridgeGoldWest", [("Gold", 1), ("SilverOre", 1)], "GoldOre", "Cactus"),
     ("blueGemDungeon", "bridgeGoldWest", "blueGemDungeon", "blue", [("Gold", 6), ("Bricks", 4), ("Pearls", 2)],
      "BlueCrystal", "Skeleton"),
     ("blueGemForge", "blueGemDungeon", "blueGemForge", "BlueGem", [("BlueGemKey", 4), ("BlueCrystal", 5)],
@@ -269,6 +269,14 @@ TREE = [
 ]
 # Hand-fixed amounts (the first two points) are written as amounts, not minutes.
 FIXED_AMOUNTS = {"bridgeNorth", "forestIsland"}
+
+# From the winter island on, a point's minutes are only weights: the price is scaled to the
+# minutes its kind of structure takes, so the openings come at an even pace (the bot measured
+# about ten minutes of play for each of these) and none stands out as a wall.
+PACE_FROM = "winterIsland"
+PACE = {"island": 17, "dungeon": 17, "forge": 16, "islet": 15, "bridge": 14}
+# Before that the listed minutes stand, stretched by this much.
+EARLY_STRETCH = 1.4
 
 # Automatic prices: the first point it prices costs `baseCost` of the newest kind, and every
 # point after that `multiplier` times more.
