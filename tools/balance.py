@@ -249,10 +249,13 @@ def main():
         seeds = seeds_of(a.first_seed, a.seeds, a.shard)
         if not seeds:
             sys.exit("this shard has no seeds")
-        with ThreadPoolExecutor(max_workers=a.jobs) as pool:
-            rows = [r for rs in pool.map(lambda s: run_seed(a.binary, a.scene, s, a.seconds), seeds) for r in rs]
         stem = "balance-%d-of-%d" % a.shard if a.shard else "balance"
-        write_csv(os.path.join(a.out, stem + ".csv"), rows)
+        rows = []
+        # The CSV grows as runs end, so a sweep cut short still leaves the seeds it finished.
+        with ThreadPoolExecutor(max_workers=a.jobs) as pool:
+            for rs in pool.map(lambda s: run_seed(a.binary, a.scene, s, a.seconds), seeds):
+                rows += rs
+                write_csv(os.path.join(a.out, stem + ".csv"), rows)
     print("wrote", os.path.join(a.out, stem + ".csv"))
     report(rows)
     plot(rows, os.path.join(a.out, stem + ".png"))
