@@ -81,9 +81,10 @@ struct HudAt : ScriptedRun {
             if (!a) continue;
             EXPECT_TRUE(whole[a].Inside(screen)) << names[i] << " " << whole[a] << " off the screen " << screen;
             for (size_t j = i + 1; j < names.size(); ++j)
-                if (const GameObject* b = Named(names[j]))
+                if (const GameObject* b = Named(names[j])) {
                     EXPECT_FALSE(whole[a].Overlaps(whole[b])) << names[i] << " " << whole[a] << " and " << names[j] << " "
                                                              << whole[b];
+                }
         }
     }
     // The children of `parent` stay inside it and apart from each other (hidden ones aside).
