@@ -1,6 +1,7 @@
 #pragma once
-// The SDL window with its OpenGL 3.3 core context. Resizable; works under X11, Wayland and SDL's
-// offscreen driver (no display at all), where Mesa renders in software.
+// The SDL window with its OpenGL 3.3 core context (OpenGL ES 3.0, that is WebGL 2, in the browser,
+// where the window is the page's canvas). Resizable; works under X11, Wayland and SDL's offscreen
+// driver (no display at all), where Mesa renders in software.
 #include <string>
 
 #include "platform/util/Math.h"

@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "platform/render/Gl.h"
+
 namespace isles {
 
 namespace {
@@ -30,7 +32,7 @@ ImGuiLayer::ImGuiLayer() {
         if (font_) break;
     }
     if (!font_) font_ = io.Fonts->AddFontDefault();
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(kGlslVersion);
 }
 
 ImGuiLayer::~ImGuiLayer() {

@@ -1,5 +1,6 @@
 #pragma once
-// A linked GLSL program with its uniforms looked up by name. Compile and link problems are logged
+// A linked GLSL program with its uniforms looked up by name. Sources carry no version line: the
+// dialect's (desktop or ES) is put in front of them. Compile and link problems are logged
 // with the driver's message; the program is then unusable (Valid() is false).
 #include <string>
 

@@ -6,7 +6,18 @@
 //     }
 //     hideRoutine_ = StartRoutine(*this, HideHpBarAfterDelay(5));
 // Take routine parameters by value: references and lambda captures dangle after the first wait.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The browser build's standard library still keeps coroutines under experimental; its compiler
+// takes either.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::suspend_always;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/util/FloatChars.h"
 
 namespace isles {
 
@@ -41,8 +42,7 @@ void JsonWriter::Put(const char* name, json value) {
 static json FloatJson(float v) {
     if (!std::isfinite(v)) return nullptr;
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::stod(std::string(buf, r.ptr));
+    return std::stod(std::string(buf, ShortestChars(buf, buf + sizeof buf, v)));
 }
 
 void JsonWriter::Value(const char* name, float& v) { Put(name, FloatJson(v)); }

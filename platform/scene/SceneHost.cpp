@@ -5,6 +5,24 @@
 
 namespace isles {
 
+namespace {
+
+// A browser build without threads parses a "background" scene on the main thread when the frame
+// that finishes the load asks for it; everywhere else a worker parses it while the scene runs.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kParseLaunch = std::launch::deferred;
+#else
+constexpr std::launch kParseLaunch = std::launch::async;
+#endif
+
+template <class T>
+bool ParseDone(const std::future<T>& f) {
+    auto status = f.wait_for(std::chrono::seconds(0));
+    return status == std::future_status::ready || status == std::future_status::deferred;
+}
+
+}  // namespace
+
 
 SceneHost::~SceneHost() {
     if (parsing_.valid()) parsing_.wait();
@@ -72,7 +90,7 @@ void SceneHost::LoadSceneInBackground(int buildIndex) {
     pendingIndex_ = buildIndex;
     pendingBackground_ = true;
     pendingFrames_ = 0;
-    parsing_ = std::async(std::launch::async, [file] {
+    parsing_ = std::async(kParseLaunch, [file] {
         auto p = ParseFile(file);
         return Parsed{std::move(p.doc), std::move(p.errors)};
     });
@@ -80,9 +98,7 @@ void SceneHost::LoadSceneInBackground(int buildIndex) {
 
 float SceneHost::LoadProgress() const {
     if (pendingIndex_ < 0) return 0;
-    if (pendingBackground_ && parsing_.valid() &&
-        parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return 0.5f;
+    if (pendingBackground_ && parsing_.valid() && !ParseDone(parsing_)) return 0.5f;
     return 0.9f;
 }
 
@@ -98,7 +114,7 @@ void SceneHost::FinishPending() {
     if (pendingBackground_) {
         ++pendingFrames_;
         if (deterministic_ && pendingFrames_ < 2) return;
-        if (!deterministic_ && parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (!deterministic_ && !ParseDone(parsing_)) return;
         parsed = parsing_.get();
     } else {
         auto p = ParseFile(file);

@@ -1,7 +1,8 @@
 #include "platform/ui/Slider.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "platform/util/FloatChars.h"
 
 namespace isles {
 
@@ -38,8 +39,7 @@ void Slider::Assign(float v) {
     if (next == value_) return;
     value_ = next;
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, next);
-    std::string text(buf, res.ptr);
+    std::string text(buf, ShortestChars(buf, buf + sizeof buf, next));
     auto bindings = onValueChanged_;
     auto listeners = listeners_;
     Ref<Slider> self(this);

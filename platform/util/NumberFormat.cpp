@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/util/FloatChars.h"
 #include "platform/util/Log.h"
 
 namespace isles {
@@ -37,8 +38,8 @@ int ExactFractionDigits(double a) {
 Decimal ExactDecimal(double a) {  // a finite and >= 0
     const int frac = ExactFractionDigits(a);
     std::string buf(static_cast<size_t>(frac) + 320, '\0');
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::fixed, frac);
-    buf.resize(static_cast<size_t>(res.ptr - buf.data()));
+    char* end = FixedChars(buf.data(), buf.data() + buf.size(), a, frac);
+    buf.resize(static_cast<size_t>(end - buf.data()));
     Decimal d;
     const size_t dot = buf.find('.');
     if (dot == std::string::npos) {
@@ -127,8 +128,8 @@ struct Significand {
 template <class T>
 Significand Shortest(T a) {  // a finite and > 0
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
-    std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
+    char* end = ShortestScientificChars(buf, buf + sizeof buf, a);
+    std::string_view s(buf, static_cast<size_t>(end - buf));
     const size_t e = s.find('e');
     Significand out;
     for (char c : s.substr(0, e))
