@@ -1,0 +1,171 @@
+// The isles page: the same game, window client and bot as the desktop window, stepped by the
+// browser's animation frames. Options come from the page's address (?seed=3&autoplay=1&fixed=1),
+// which the page passes on as arguments. The page reads the game's state through isles_status()
+// (a JSON text), which the browser test and the frame-time report use.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AutoPlay.h"
+#include "app/HeadlessRun.h"
+#include "app/WebFrameStats.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/WindowClient.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/util/Log.h"
+
+using namespace isles;
+
+namespace {
+
+struct WebSession {
+    RunOptions opt;
+    bool fixedStep = false;  // every animation frame advances exactly 1/60 s (reproducible runs)
+    int stepsPerFrame = 1;   // fixed steps per animation frame (a test that fast-forwards)
+    SceneList list;
+    std::unique_ptr<SceneHost> host;
+    InputScript script;
+    GameWindow window;
+    std::unique_ptr<WindowClient> client;
+    std::unique_ptr<AutoPlay> bot;
+    WebFrameStats stats;
+    double lastMs = 0;
+    long frames = 0;
+    std::string status;
+};
+
+WebSession* session = nullptr;
+
+// The page's size in CSS pixels; the canvas fills it.
+void FitToPage(WebSession& s) {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    int iw = static_cast<int>(w), ih = static_cast<int>(h);
+    Vec2 now = s.window.Size();
+    if (iw > 0 && ih > 0 && (iw != static_cast<int>(now.x) || ih != static_cast<int>(now.y)))
+        SDL_SetWindowSize(s.window.Handle(), iw, ih);
+}
+
+void Frame() {
+    WebSession& s = *session;
+    double now = emscripten_get_now();
+    float dt = s.lastMs > 0 ? static_cast<float>(std::clamp((now - s.lastMs) / 1000.0, 0.0, 0.25)) : 1.0f / 60.0f;
+    s.lastMs = now;
+    FitToPage(s);
+    if (!s.client->PollEvents()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    int steps = s.fixedStep ? s.stepsPerFrame : 1;
+    for (int i = 0; i < steps; ++i) {
+        double t0 = emscripten_get_now();
+        s.client->Step(s.fixedStep ? 1.0f / 60.0f : dt);
+        s.stats.Add(emscripten_get_now() - t0);
+        ++s.frames;
+    }
+    s.client->Present();
+}
+
+RunOptions OptionsFrom(int argc, char** argv, WebSession& s) {
+    RunOptions opt;
+    opt.sceneList = "/Assets/Scenes/SceneList.json";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string key = argv[i], value = argv[i + 1];
+        if (key == "scene") opt.scene = value;
+        else if (key == "seed") opt.seed = std::strtoull(value.c_str(), nullptr, 10);
+        else if (key == "autoplay") opt.autoplay = value == "1";
+        else if (key == "input") opt.inputScript = value;
+        else if (key == "fixed") s.fixedStep = value == "1";
+        else if (key == "steps") s.stepsPerFrame = std::clamp(std::atoi(value.c_str()), 1, 600);
+        else std::fprintf(stderr, "isles: unknown page option '%s'\n", key.c_str());
+    }
+    return opt;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The game's state for the page: frames, game time, pause, the player's place, which screen panels
+// are open and the frame times measured so far.
+EMSCRIPTEN_KEEPALIVE const char* isles_status() {
+    if (!session || !session->host) return "{}";
+    WebSession& s = *session;
+    nlohmann::json j;
+    j["frames"] = s.frames;
+    j["paused"] = s.client->Paused();
+    Scene* scene = s.host->Current();
+    if (scene) {
+        j["gameTime"] = scene->GetTime().time;
+        if (GameObject* player = scene->FindByName("Player")) {
+            Vec3 p = player->transform().position();
+            j["player"] = {p.x, p.y, p.z};
+        }
+        std::vector<std::string> open;
+        for (const char* name : {"SideQuests", "ResourceMenu", "InfoMenu"})
+            if (GameObject* o = scene->FindByName(name); o && o->activeInHierarchy()) open.push_back(name);
+        j["open"] = open;
+        // Where a thumb would go, in the page's pixels: the stick and the Quests button.
+        nlohmann::json targets = nlohmann::json::object();
+        if (UiSystem* ui = scene->Service<UiSystem>()) {
+            for (const char* name : {"Joystick", "Button_Quests"}) {
+                GameObject* o = scene->FindByName(name);
+                UiRect* rect = o ? o->GetComponent<UiRect>() : nullptr;
+                if (auto c = rect ? ui->ScreenCenter(*rect) : std::nullopt) targets[name] = {c->x, c->y};
+            }
+        }
+        j["targets"] = targets;
+    }
+    j["frameMs"] = s.stats.Summary();
+    s.status = j.dump();
+    return s.status.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    session = new WebSession();  // lives as long as the page: the loop outlives main
+    WebSession& s = *session;
+    s.opt = OptionsFrom(argc, argv, s);
+    if (auto errors = s.list.Load(s.opt.sceneList); !errors.empty()) {
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+    }
+    s.host = std::make_unique<SceneHost>(s.list, s.opt.seed);
+    if (s.fixedStep) s.host->SetDeterministicLoads(true);
+    if (int rc = OpenScene(s.opt, *s.host)) return rc;
+    if (int rc = LoadInputScript(s.opt, s.script)) return rc;
+
+    GameWindow::Options wo;
+    wo.title = "Isles";
+    double w = 540, h = 960;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    wo.width = std::max(1, static_cast<int>(w));
+    wo.height = std::max(1, static_cast<int>(h));
+    std::string error;
+    if (!s.window.Open(wo, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    WindowClient::Options co;
+    co.screenshotPrefix = "isles";
+    // A reproducible run must not stop because the test's browser has no focus.
+    co.pauseWhenUnfocused = !s.fixedStep;
+    if (s.opt.autoplay) {
+        s.bot = std::make_unique<AutoPlay>(s.opt.seed);
+        co.beforeTick = [&s](Scene& scene) { s.bot->Step(scene); };
+    }
+    s.client = std::make_unique<WindowClient>(s.window, *s.host, s.opt.inputScript.empty() ? nullptr : &s.script, co);
+    emscripten_set_main_loop(Frame, 0, true);
+    return 0;
+}

@@ -1,0 +1,216 @@
+#!/usr/bin/python3
+"""Plays the browser build in headless Chromium, as a thumb would, through the DevTools protocol.
+
+Serves build-web/ on 127.0.0.1, opens the game scene as a portrait phone screen with touch, waits
+for the first frame, drags the stick and checks that the player walked, taps the Quests button and
+checks that the side-quest menu opened, saves a screenshot, and reports the page's load time, frame
+times and the wasm size. With --hash-seconds S it also plays S game seconds with the bot at fixed
+steps and prints the state hash the page reports, for comparison with the desktop build.
+
+    /usr/bin/python3 tests/web/browser_test.py [--build build-web] [--screenshot FILE]
+
+Exit code 0 when every check passes. Needs Debian's chromium and python3-websocket.
+"""
+import argparse
+import base64
+import contextlib
+import functools
+import http.server
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import websocket
+
+WIDTH, HEIGHT = 540, 960
+
+
+class Page:
+    """One tab, driven over its DevTools websocket."""
+
+    def __init__(self, ws_url):
+        self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
+        self.next_id = 0
+
+    def call(self, method, **params):
+        self.next_id += 1
+        my_id = self.next_id
+        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
+        while True:
+            msg = json.loads(self.ws.recv())
+            if msg.get("id") == my_id:
+                if "error" in msg:
+                    raise RuntimeError(f"{method}: {msg['error']}")
+                return msg.get("result", {})
+
+    def eval(self, expression):
+        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in r:
+            raise RuntimeError(f"{expression}: {r['exceptionDetails']}")
+        return r["result"].get("value")
+
+    def console(self):
+        """The page's console lines so far, as its log shows them (for a failing run)."""
+        return self.eval("(window.islesLog || []).join('\\n')") or ""
+
+    def status(self):
+        return self.eval("window.islesStatus ? window.islesStatus() : {}") or {}
+
+    def wait(self, what, predicate, timeout=60.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            s = self.status()
+            if predicate(s):
+                return s
+            time.sleep(0.05)
+        raise TimeoutError(f"timed out waiting for {what}; last status {self.status()}")
+
+    def touch(self, kind, x, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def frames_pass(self, n):
+        start = self.status().get("frames", 0)
+        self.wait(f"{n} frames", lambda s: s.get("frames", 0) >= start + n, timeout=30)
+
+
+@contextlib.contextmanager
+def serve(folder):
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+    handler.log_message = lambda *a: None
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    try:
+        yield httpd.server_address[1]
+    finally:
+        httpd.shutdown()
+
+
+@contextlib.contextmanager
+def chromium():
+    exe = os.environ.get("ISLES_CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
+    if not exe:
+        sys.exit("chromium not found (Debian package chromium, or set ISLES_CHROMIUM)")
+    profile = tempfile.mkdtemp(prefix="isles-chromium-")
+    args = [exe, "--headless=new", "--remote-debugging-port=0", f"--user-data-dir={profile}",
+            f"--window-size={WIDTH},{HEIGHT}", "--no-first-run", "--disable-quic",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+            "--disable-background-timer-throttling", "--disable-renderer-backgrounding", "about:blank"]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        args.insert(1, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        port_file = os.path.join(profile, "DevToolsActivePort")
+        end = time.time() + 30
+        while not os.path.exists(port_file) and time.time() < end:
+            time.sleep(0.1)
+        with open(port_file) as f:
+            port = int(f.readline())
+        end = time.time() + 30
+        while True:
+            try:
+                with socket.create_connection(("127.0.0.1", port), timeout=2):
+                    break
+            except OSError:
+                if time.time() > end:
+                    raise
+                time.sleep(0.1)
+        import urllib.request
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+        page = next(t for t in targets if t["type"] == "page")
+        yield Page(page["webSocketDebuggerUrl"])
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def open_game(page, port, query):
+    page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
+    page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    page.call("Page.enable")
+    t0 = time.time()
+    page.call("Page.navigate", url=f"http://127.0.0.1:{port}/index.html?{query}")
+    s = page.wait("the first frame", lambda s: s.get("frames", 0) > 0 and "gameTime" in s, timeout=120)
+    return time.time() - t0, s
+
+
+def play_with_touch(page, port, shot):
+    load_seconds, s = open_game(page, port, "scene=1&seed=1")
+    results = {"loadSeconds": round(load_seconds, 2)}
+    if s.get("paused"):  # a page without focus starts paused; a tap resumes
+        page.touch("touchStart", WIDTH / 2, HEIGHT / 2)
+        page.touch("touchEnd", 0, 0)
+        page.frames_pass(2)
+    page.frames_pass(30)
+    s = page.status()
+    targets = s.get("targets", {})
+    assert "Joystick" in targets and "Button_Quests" in targets, f"no stick or Quests button on screen: {s}"
+    before = s["player"]
+
+    # A drag on the stick: press on its centre, move the thumb up and hold it for a second.
+    sx, sy = targets["Joystick"]
+    page.touch("touchStart", sx, sy)
+    for i in range(1, 11):
+        page.touch("touchMove", sx, sy - 8 * i)
+        page.frames_pass(1)
+    page.frames_pass(60)
+    page.touch("touchEnd", 0, 0)
+    page.frames_pass(5)
+    after = page.status()["player"]
+    walked = ((after[0] - before[0]) ** 2 + (after[2] - before[2]) ** 2) ** 0.5
+    results["walkedMetres"] = round(walked, 2)
+    assert walked > 1.0, f"the player did not walk: {before} -> {after}"
+
+    # A tap on the Quests button opens the side-quest menu.
+    qx, qy = page.status()["targets"]["Button_Quests"]
+    page.touch("touchStart", qx, qy)
+    page.frames_pass(1)
+    page.touch("touchEnd", 0, 0)
+    s = page.wait("the side-quest menu", lambda s: "SideQuests" in s.get("open", []), timeout=20)
+    page.frames_pass(90)  # the menu's opening tween
+    png = base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"])
+    with open(shot, "wb") as f:
+        f.write(png)
+    page.frames_pass(240)
+    results["frameMs"] = page.status().get("frameMs", {})
+    return results
+
+
+def state_hash(page, port, seconds):
+    open_game(page, port, "scene=1&seed=1&autoplay=1&fixed=1&steps=20")
+    s = page.wait(f"{seconds} game seconds", lambda s: s.get("gameTime", 0) + 1e-6 >= seconds, timeout=600)
+    return s.get("hashes", {}).get(str(seconds))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default="build-web")
+    ap.add_argument("--screenshot", default=None)
+    ap.add_argument("--hash-seconds", type=int, default=0)
+    a = ap.parse_args()
+    shot = a.screenshot or os.path.join(a.build, "browser-test.png")
+    with serve(a.build) as port, chromium() as page:
+        if a.hash_seconds:
+            print(json.dumps({"hash": state_hash(page, port, a.hash_seconds)}))
+            return 0
+        results = play_with_touch(page, port, shot)
+    results["wasmBytes"] = os.path.getsize(os.path.join(a.build, "isles.wasm"))
+    results["dataBytes"] = os.path.getsize(os.path.join(a.build, "isles.data"))
+    results["screenshot"] = shot
+    print("browser test passed: " + json.dumps(results))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The browser build: installs Debian's emscripten when missing, builds the libraries from their
+# Debian sources (tools/web-deps.sh, once), builds the game into build-web/ and serves it on
+# 127.0.0.1 (port 8080, or $ISLES_WEB_PORT) with python3's http.server.
+#   bash tools/web.sh              build and serve
+#   bash tools/web.sh --build-only build only (what the browser test uses)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+missing=()
+for p in emscripten python3 fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+# Debian's emscripten runs its JavaScript tools with the system's node, which finds acorn here.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+deps="${ISLES_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/isles/web-deps}"
+bash tools/web-deps.sh "$deps"
+if [ ! -f build-web/CMakeCache.txt ]; then
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DISLES_WEB_DEPS="$deps" >/dev/null
+fi
+cmake --build build-web -j"${ISLES_JOBS:-$(nproc)}"
+ls -l build-web/isles.wasm build-web/isles.data | awk '{print $5, $9}'
+
+if [ "${1:-}" = "--build-only" ]; then exit 0; fi
+port="${ISLES_WEB_PORT:-8080}"
+echo "serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"
+exec python3 -m http.server --bind 127.0.0.1 --directory build-web "$port"
