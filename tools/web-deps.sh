@@ -35,7 +35,7 @@ fetch imgui 'imgui-*/'
 bullet_src="$(ls -d bullet3-*/ | head -1)"
 sdl_src="$(ls -d SDL2-*/ | head -1)"
 imgui_src="$(ls -d imgui-*/ | head -1)"
-ln -sfn "$prefix/src/$imgui_src" "$prefix/src/imgui"
+ln -sfn "${imgui_src%/}" "$prefix/src/imgui"  # relative: the prefix may move
 
 # Bullet in single precision, as the desktop links it.
 emcmake cmake -S "$bullet_src" -B "$prefix/build/bullet" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
