@@ -1,7 +1,13 @@
 // Frame dispatch and routine resume costs of the scene's frame loop.
-// Goals: ≤ 10 ns per component per frame with 10,000 components of mixed classes;
-// ≤ 200 ns per routine resume including the scheduler.
+// Goals: ≤ 5 ns per component per frame with 10,000 components of mixed classes created in a
+// shuffled order (so the indirect calls are not predicted for free, as in a real scene);
+// ≤ 200 ns per routine resume including the scheduler. The goal lines follow the table.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+#include "BenchGoals.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/routines/RoutineRunner.h"
@@ -46,16 +52,24 @@ benchmark::Counter PerItem(benchmark::State& state, int n) {
                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A whole frame of 10,000 components (2,500 objects × 4 classes, one of which has no hooks).
+// A whole frame of 10,000 components (2,500 objects × 4 classes, one of which has no hooks). The
+// classes follow each other in a fixed cycle, or (second argument 1) in a shuffled order.
 void BM_FrameDispatch(benchmark::State& state) {
     Scene scene(1);
     const int n = static_cast<int>(state.range(0));
+    std::vector<int> kinds(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) kinds[static_cast<size_t>(i)] = i % 4;
+    if (state.range(1)) std::shuffle(kinds.begin(), kinds.end(), std::mt19937(12345));
     for (int i = 0; i < n; i += 4) {
         GameObject& go = scene.CreateObject("o");
-        go.AddComponent<SpinA>();
-        go.AddComponent<SpinB>();
-        go.AddComponent<SpinC>();
-        go.AddComponent<Idle>();
+        for (int k = i; k < i + 4 && k < n; ++k) {
+            switch (kinds[static_cast<size_t>(k)]) {
+                case 0: go.AddComponent<SpinA>(); break;
+                case 1: go.AddComponent<SpinB>(); break;
+                case 2: go.AddComponent<SpinC>(); break;
+                default: go.AddComponent<Idle>(); break;
+            }
+        }
     }
     scene.Tick(1 / 60.f);
     for (auto _ : state) scene.Tick(1 / 60.f);
@@ -78,19 +92,23 @@ void BM_FrameWithWaitingStarts(benchmark::State& state) {
 }
 
 // The floor under the frame walk: the same components called straight from a vector, with no
-// lifecycle checks. The difference to BM_FrameDispatch is what the scene's bookkeeping costs.
+// lifecycle checks. The difference to BM_FrameDispatch is what the scene's bookkeeping costs; the
+// shuffled run (second argument 1) shows what unpredicted indirect calls cost by themselves.
 void BM_BareVirtualCalls(benchmark::State& state) {
     Scene scene(1);
     const int n = static_cast<int>(state.range(0));
     std::vector<Component*> calls;
+    std::vector<Component*> late;
     for (int i = 0; i < n; i += 4) {
         GameObject& go = scene.CreateObject("o");
         calls.push_back(&go.AddComponent<SpinA>());
         calls.push_back(&go.AddComponent<SpinB>());
+        late.push_back(calls.back());
         calls.push_back(&go.AddComponent<SpinC>());
         go.AddComponent<Idle>();
     }
-    for (int i = 0; i < n / 4; ++i) calls.push_back(calls[static_cast<size_t>(i) * 3 + 1]);  // B's late pass
+    if (state.range(1)) std::shuffle(calls.begin(), calls.end(), std::mt19937(12345));
+    calls.insert(calls.end(), late.begin(), late.end());  // B's late pass
     for (auto _ : state)
         for (Component* c : calls) c->Update();
     state.counters["s_per_component"] = PerItem(state, n);
@@ -115,8 +133,19 @@ void BM_RoutineResume(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameDispatch)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDispatch)->Args({4, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithWaitingStarts)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareVirtualCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareVirtualCalls)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    using bench_goals::Goal;
+    return bench_goals::RunWithGoals(
+        argc, argv,
+        {
+            Goal{"dispatch per component, shuffled classes", "BM_FrameDispatch/10000/1", "s_per_component", 1e9, 5,
+                 true, "ns"},
+            Goal{"dispatch per component, cycled classes", "BM_FrameDispatch/10000/0", "s_per_component", 1e9, 5,
+                 true, "ns"},
+            Goal{"routine resume", "BM_RoutineResume/10000", "s_per_resume", 1e9, 200, true, "ns"},
+        });
+}
