@@ -53,17 +53,18 @@ void ResourceMenu::Update() {
 void ResourceMenu::RefreshStats() {
     if (!player_) return;
     const PlayerData& d = player_->playerData;
-    DisplayStats(playerStats, d.playerLevel, d.speed, "Speed");
-    DisplayStats(axeStats, d.axeLevel, d.axeDamage, "DMG");
-    DisplayStats(pickaxeStats, d.pickaxeLevel, d.pickaxeDamage, "DMG");
-    DisplayStats(swordStats, d.swordLevel, d.swordDamage, "ATK");
+    DisplayStats(shown_[0], playerStats, d.playerLevel, d.speed, "Speed");
+    DisplayStats(shown_[1], axeStats, d.axeLevel, d.axeDamage, "DMG");
+    DisplayStats(shown_[2], pickaxeStats, d.pickaxeLevel, d.pickaxeDamage, "DMG");
+    DisplayStats(shown_[3], swordStats, d.swordLevel, d.swordDamage, "ATK");
 }
 
-void ResourceMenu::DisplayStats(const std::vector<Ref<TextLabel>>& statText, int level, float value,
-                                const std::string& valueLabel) {
+void ResourceMenu::DisplayStats(StatsLines& shown, const std::vector<Ref<TextLabel>>& statText, int level,
+                                float value, const std::string& valueLabel) {
     if (statText.size() < 2) return;
-    if (statText[0]) statText[0]->text = Format("Level: {0}", level);
-    if (statText[1]) statText[1]->text = Format("{0}: {1}", valueLabel, value);
+    if (statText[0]) shown.level.Write(*statText[0], [&] { return Format("Level: {0}", level); }, level);
+    if (statText[1])
+        shown.value.Write(*statText[1], [&] { return Format("{0}: {1}", valueLabel, value); }, valueLabel, value);
 }
 
 // A resource without an icon keeps the previous one; the amount is always written.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DependencyClasses.h"
+#include "FormattedText.h"
 #include "platform/core/Component.h"
 
 namespace isles {
@@ -44,8 +45,14 @@ private:
     isles::Ref<Player> player_;
     isles::Ref<ResourceSystem> resourceSystem_;
     bool displayedResource_ = false;
+    // The two lines of each stats block (player, axe, pickaxe, sword), formatted when they change.
+    struct StatsLines {
+        FormattedText<int> level;
+        FormattedText<std::string, float> value;
+    };
+    StatsLines shown_[4];
 
     void RefreshStats();
-    static void DisplayStats(const std::vector<isles::Ref<isles::TextLabel>>& statText, int level, float value,
-                             const std::string& valueLabel);
+    static void DisplayStats(StatsLines& shown, const std::vector<isles::Ref<isles::TextLabel>>& statText, int level,
+                             float value, const std::string& valueLabel);
 };

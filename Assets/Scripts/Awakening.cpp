@@ -60,7 +60,8 @@ void Awakening::WriteTimerText() {
     if (!ui_ || !ui_->awakenTimerText) return;
     int minutes = FloorToInt(awakeningTimer_ / 60.0f);
     int seconds = FloorToInt(std::fmod(awakeningTimer_, 60.0f));
-    ui_->awakenTimerText->text = Format("{0:00}:{1:00}", minutes, seconds);
+    timerShown_.Write(*ui_->awakenTimerText, [&] { return Format("{0:00}:{1:00}", minutes, seconds); }, minutes,
+                      seconds);
 }
 
 void Awakening::ShowTimerText(bool show) {

@@ -2,6 +2,7 @@
 // The Awakening power-up on the player's character: 60 seconds of double damage and double
 // gathered amounts, then a cooldown before the next quick-time event may start. Shows the aura
 // while awakened and the countdown on GameUI's awakenTimerText. Runs on game time.
+#include "FormattedText.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
@@ -37,6 +38,7 @@ private:
     bool canAwaken_ = true;
     bool awakened_ = false;
     float multiplier_ = 1;
+    FormattedText<int, int> timerShown_;
 
     void CountDown(float dt);
     void WriteTimerText();

@@ -28,7 +28,8 @@ void DiamondManager::Start() {
 void DiamondManager::Update() {
     if (scene().GetInput().GetDeveloperKeyDown(DeveloperKeys::kGrant)) diamonds += static_cast<float>(scene().GetRandom().Range(200, 1000));
     displayedDiamonds = CounterGlide::Step(displayedDiamonds, diamonds, scene().GetTime().deltaTime);
-    if (ui && ui->diamondText) ui->diamondText->text = FormatResourceAmount(displayedDiamonds);
+    if (ui && ui->diamondText)
+        shown_.Write(*ui->diamondText, [this] { return FormatResourceAmount(displayedDiamonds); }, displayedDiamonds);
 }
 
 std::string DiamondManager::FormatResourceAmount(float amount) { return AmountFormat::OneDecimal(amount); }

@@ -4,6 +4,7 @@
 // scene.
 #include <string>
 
+#include "FormattedText.h"
 #include "platform/core/Component.h"
 
 class GameUI;
@@ -26,6 +27,7 @@ private:
     isles::Ref<GameUI> ui;
     float diamonds = 0;  // fractions of a diamond stay in the balance
     float displayedDiamonds = 0;
+    FormattedText<float> shown_;
 
     // One decimal after K, M or B; a whole number below 1000.
     static std::string FormatResourceAmount(float amount);

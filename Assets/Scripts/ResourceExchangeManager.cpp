@@ -92,10 +92,10 @@ void ResourceExchangeManager::UpdateUI(float sliderValue) {
     currentSourceAmount_ = held;
     float v = RateIsValid() ? ClampToSlider(sliderValue) : 0.0f;
     int64_t left = held - int64_t{exchangeRate} * static_cast<int64_t>(std::floor(v));
-    UpdateResourceDisplay(static_cast<float>(std::max<int64_t>(left, 0)), sourceAmountText.Get());
+    UpdateResourceDisplay(sourceShown_, static_cast<float>(std::max<int64_t>(left, 0)), sourceAmountText.Get());
     // Asking for more than is held: show the most the player can buy instead.
     if (left < 0) v = static_cast<float>(held) / static_cast<float>(exchangeRate);
-    UpdateResourceDisplay(std::floor(v), targetAmountText.Get());
+    UpdateResourceDisplay(targetShown_, std::floor(v), targetAmountText.Get());
 }
 
 // The affordability test uses the amount read by the last UpdateUI, which runs every frame.
@@ -113,8 +113,8 @@ void ResourceExchangeManager::ExchangeResources() {
     UpdateUI(exchangeSlider->value());
 }
 
-void ResourceExchangeManager::UpdateResourceDisplay(float amount, TextLabel* uiElement) {
-    if (uiElement) uiElement->text = FormatResourceAmount(amount);
+void ResourceExchangeManager::UpdateResourceDisplay(FormattedText<float>& shown, float amount, TextLabel* uiElement) {
+    if (uiElement) shown.Write(*uiElement, [amount] { return FormatResourceAmount(amount); }, amount);
 }
 
 void ResourceExchangeManager::ActivateSelectedText(const std::vector<Ref<TextLabel>>& textArray,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DependencyClasses.h"
+#include "FormattedText.h"
 #include "platform/core/Component.h"
 
 namespace isles {
@@ -52,7 +53,8 @@ private:
     void SetIcons();
     void SetSliderMaximum();
     float ClampToSlider(float v) const;
-    void UpdateResourceDisplay(float amount, isles::TextLabel* uiElement);
+    void UpdateResourceDisplay(FormattedText<float>& shown, float amount, isles::TextLabel* uiElement);
+    FormattedText<float> sourceShown_, targetShown_;
     // Shows the label at `selectedType` and hides the others, for panels with one label per
     // resource; no panel of ours has them yet.
     void ActivateSelectedText(const std::vector<isles::Ref<isles::TextLabel>>& textArray, int selectedType);

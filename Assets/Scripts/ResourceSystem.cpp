@@ -171,9 +171,11 @@ void ResourceSystem::UpdateDisplayedPrices(ResourceType recentlyAcquired) {
 void ResourceSystem::UpdateResourceDisplay(ResourceType type) {
     auto it = resourceUiDisplayPrices.find(type);
     if (it == resourceUiDisplayPrices.end()) return;
-    const std::string text = FormatResourceAmount(static_cast<float>(GetResourceAmount(type)));
+    const int amount = GetResourceAmount(type);
+    const std::string& text =
+        shownAmounts_[type].Get([amount] { return FormatResourceAmount(static_cast<float>(amount)); }, amount);
     for (auto& label : it->second)
-        if (label) label->text = text;
+        if (label && label->text != text) label->text = text;
 }
 
 // Only the row in the first group that shows the resource moves, and only from the fourth place

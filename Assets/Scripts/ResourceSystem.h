@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DependencyClasses.h"
+#include "FormattedText.h"
 #include "platform/core/Component.h"
 
 namespace isles {
@@ -45,6 +46,7 @@ public:
 private:
     std::map<ResourceType, int> resourceAmounts;
     std::map<ResourceType, std::vector<isles::Ref<isles::TextLabel>>> resourceUiDisplayPrices;
+    std::map<ResourceType, FormattedText<int>> shownAmounts_;  // formatted when the amount changes
 
     void BuildRow(const ResourceUIGroup& group, ResourceType type);
     void AssignIcon(const ResourceUIGroup& group, isles::GameObject& row, ResourceType type);

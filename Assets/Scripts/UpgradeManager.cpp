@@ -138,10 +138,15 @@ UpgradeManager::Preview UpgradeManager::CurrentValues() const {
 // The speed line promises + 2 although a player upgrade adds 0.25: that is what the hubs show.
 void UpgradeManager::DisplayUpgrade() {
     Preview p = CurrentValues();
-    SetText(upgradeTexts, 0, Format("LVL {0} >> {1}", p.level, p.level + 1));
-    SetText(upgradeTexts, 1, Format("DMG {0} >> {1}", p.damage, p.damage + 2));
-    SetText(upgradeTexts, 2, Format("HTH {0} >> {1}", p.health, p.health + 10));
-    SetText(upgradeTexts, 3, Format("SPD {0} >> {1}", p.speed, p.speed + 2));
+    DisplayPreviewLine(0, "LVL {0} >> {1}", p.level, 1);
+    DisplayPreviewLine(1, "DMG {0} >> {1}", p.damage, 2);
+    DisplayPreviewLine(2, "HTH {0} >> {1}", p.health, 10);
+    DisplayPreviewLine(3, "SPD {0} >> {1}", p.speed, 2);
+}
+
+void UpgradeManager::DisplayPreviewLine(size_t i, const char* pattern, float value, float step) {
+    if (i < upgradeTexts.size() && upgradeTexts[i])
+        previewShown_[i].Write(*upgradeTexts[i], [&] { return Format(pattern, value, value + step); }, value);
 }
 
 // ---- Requirement rows ----

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DependencyClasses.h"
+#include "FormattedText.h"
 #include "platform/core/Component.h"
 #include "HubPanel.h"
 
@@ -80,10 +81,12 @@ private:
     struct Preview {
         float level = 0, damage = 0, health = 0, speed = 0;
     };
+    FormattedText<float> previewShown_[4];  // the four preview lines, formatted when they change
 
     void FindParts();
     void CheckLabelCounts() const;
     void DisplayUpgrade();
+    void DisplayPreviewLine(size_t i, const char* pattern, float value, float step);
     Preview CurrentValues() const;
     void UpdateUI();
     bool Affordable() const;
