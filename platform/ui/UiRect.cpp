@@ -25,10 +25,21 @@ UiRect* UiRect::ParentRect() const {
     return p ? p->gameObject().GetComponentInParent<UiRect>() : nullptr;
 }
 
+const Canvas* UiRect::OwnCanvas() const {
+    const auto& list = gameObject().Components();
+    RefBase last(list.empty() ? nullptr : list.back().get());
+    if (list.size() != seenCount_ || !(last == seenLast_)) {
+        canvas_ = GetComponent<Canvas>();
+        seenCount_ = list.size();
+        seenLast_ = last;
+    }
+    return canvas_.Get();
+}
+
 namespace {
 // A root screen canvas is as big as the screen, whatever its own rectangle says.
 const Canvas* ScreenRoot(const UiRect& r) {
-    const Canvas* c = r.GetComponent<Canvas>();
+    const Canvas* c = r.OwnCanvas();
     return c && c->mode == CanvasMode::Screen && !c->IsNested() ? c : nullptr;
 }
 }  // namespace

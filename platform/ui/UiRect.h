@@ -31,6 +31,8 @@ struct Affine2 {
     bool Inverse(Affine2& out) const;
 };
 
+class Canvas;
+
 class UiRect final : public Component {
     ISLES_COMPONENT(UiRect)
 public:
@@ -59,6 +61,16 @@ public:
     Rect2 LocalRect(Vec2 parentSize) const;
     // Maps this element's own space into its parent's own space.
     Affine2 ToParent(const Rect2& parentRect) const;
+    // The Canvas on this element's own object, or null. Layout asks for it for every element every
+    // frame, so the answer is kept and looked up again only once the object's component list has
+    // changed: a component added always becomes the last one (a new handle, even at a reused
+    // address), and a removal alone shortens the list.
+    const Canvas* OwnCanvas() const;
+
+private:
+    mutable Ref<Canvas> canvas_;
+    mutable size_t seenCount_ = 0;  // 0: not looked up yet (the list holds at least this rect)
+    mutable RefBase seenLast_;
 };
 
 }  // namespace isles

@@ -314,3 +314,21 @@ TEST(WorldUi, PanelsInTheWorldAreHitThroughTheMainCamera) {
 }
 
 }  // namespace
+
+// A rectangle keeps the answer to "is there a canvas on my object": it must notice a canvas that
+// arrives after it was first asked, and one that is removed again.
+TEST_F(ScreenUi, ARectFollowsACanvasAddedToOrRemovedFromItsObject) {
+    GameObject& go = scene.CreateObject("panel");
+    UiRect& rect = go.AddComponent<UiRect>();
+    rect.size = {300, 200};
+    EXPECT_FLOAT_EQ(rect.Width(), 300);
+    Canvas& own = go.AddComponent<Canvas>();  // now a root screen canvas: as wide as the screen
+    const float screenWidth = own.ScreenCanvasSize().x;
+    ASSERT_NE(screenWidth, 300);
+    EXPECT_FLOAT_EQ(rect.Width(), screenWidth);
+    EXPECT_FLOAT_EQ(rect.Height(), own.ScreenCanvasSize().y);
+    scene.Destroy(own);
+    scene.Tick(0.02f);
+    EXPECT_FLOAT_EQ(rect.Width(), 300);
+    EXPECT_FLOAT_EQ(rect.Height(), 200);
+}
