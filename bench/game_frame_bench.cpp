@@ -6,7 +6,8 @@
 //    and rocks (each one copied on a ring around itself); the iteration time is the whole hour's
 //    wall time, bot included, and the counters give the tick's median, p99 and worst frame.
 // An allocation counter replaces the global operator new of this binary: `allocs/steady frame` is
-// the mean number of heap allocations of a tick in which no object was created or destroyed.
+// the mean number of heap allocations of a tick in which no component was created or destroyed
+// (spawns and their clean-up allocate by nature).
 // Goals (printed after the table): tick median <= 15 us, p99 <= 100 us, no frame over 2 ms in the
 // hour, the hour <= 5 s of wall time (10x nodes <= 15 s), 0 allocations per steady frame.
 #include <benchmark/benchmark.h>
@@ -169,13 +170,18 @@ struct PlayedGame {
     // One frame: the bot's step, then the timed tick. Returns the tick's seconds.
     double Frame(uint64_t& allocations, bool& steady) {
         bot.Step(scene());
-        size_t before = scene().AllComponents().size();
+        // New components are appended to the scene's list: a frame that keeps its size and its
+        // last entry created nothing (and destroyed nothing) that outlived it.
+        const auto& all = scene().AllComponents();
+        size_t before = all.size();
+        const Component* last = all.empty() ? nullptr : all.back();
         uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
         auto t0 = std::chrono::steady_clock::now();
         host.Tick(kDt);
         auto t1 = std::chrono::steady_clock::now();
         allocations = g_allocations.load(std::memory_order_relaxed) - a0;
-        steady = scene().AllComponents().size() == before;
+        const auto& after = scene().AllComponents();
+        steady = after.size() == before && (after.empty() ? nullptr : after.back()) == last;
         return std::chrono::duration<double>(t1 - t0).count();
     }
 };
