@@ -20,6 +20,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/WindowClient.h"
+#include "platform/scene/SceneDump.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/util/Log.h"
@@ -32,6 +33,7 @@ struct WebSession {
     RunOptions opt;
     bool fixedStep = false;  // every animation frame advances exactly 1/60 s (reproducible runs)
     int stepsPerFrame = 1;   // fixed steps per animation frame (a test that fast-forwards)
+    double until = 0;        // fixed steps: stop after this many game seconds (as --seconds does)
     SceneList list;
     std::unique_ptr<SceneHost> host;
     InputScript script;
@@ -68,6 +70,7 @@ void Frame() {
     }
     int steps = s.fixedStep ? s.stepsPerFrame : 1;
     for (int i = 0; i < steps; ++i) {
+        if (s.fixedStep && s.until > 0 && s.frames >= static_cast<long>(s.until * 60 + 0.5)) break;
         double t0 = emscripten_get_now();
         s.client->Step(s.fixedStep ? 1.0f / 60.0f : dt);
         s.stats.Add(emscripten_get_now() - t0);
@@ -87,6 +90,7 @@ RunOptions OptionsFrom(int argc, char** argv, WebSession& s) {
         else if (key == "input") opt.inputScript = value;
         else if (key == "fixed") s.fixedStep = value == "1";
         else if (key == "steps") s.stepsPerFrame = std::clamp(std::atoi(value.c_str()), 1, 600);
+        else if (key == "until") s.until = std::clamp(std::atof(value.c_str()), 0.0, 86400.0);
         else std::fprintf(stderr, "isles: unknown page option '%s'\n", key.c_str());
     }
     return opt;
@@ -129,6 +133,14 @@ EMSCRIPTEN_KEEPALIVE const char* isles_status() {
     j["frameMs"] = s.stats.Summary();
     s.status = j.dump();
     return s.status.c_str();
+}
+
+// The dump of the running scene (every live object with its fields), as `--dump` writes it, so a
+// run in the page can be compared with the same run on the desktop.
+EMSCRIPTEN_KEEPALIVE const char* isles_dump() {
+    Scene* scene = session && session->host ? session->host->Current() : nullptr;
+    session->status = scene ? DumpScene(*scene).dump(2) : "{}";
+    return session->status.c_str();
 }
 
 }  // extern "C"

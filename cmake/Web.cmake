@@ -38,6 +38,6 @@ target_link_libraries(isles PRIVATE ${deps}/lib/libBulletDynamics.a ${deps}/lib/
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 target_link_options(isles PRIVATE -fwasm-exceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=['_main','_isles_status']" "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString']"
+  "-sEXPORTED_FUNCTIONS=['_main','_isles_status','_isles_dump']" "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString']"
   "SHELL:--preload-file ${src}/Assets/Scenes@/Assets/Scenes" "SHELL:--preload-file ${font}@${font}")
 configure_file(${src}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

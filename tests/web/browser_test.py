@@ -4,8 +4,8 @@
 Serves build-web/ on 127.0.0.1, opens the game scene as a portrait phone screen with touch, waits
 for the first frame, drags the stick and checks that the player walked, taps the Quests button and
 checks that the side-quest menu opened, saves a screenshot, and reports the page's load time, frame
-times and the wasm size. With --hash-seconds S it also plays S game seconds with the bot at fixed
-steps and prints the state hash the page reports, for comparison with the desktop build.
+times and the wasm size. With --compare-seconds S it also plays S game seconds with the bot at fixed
+steps and compares the page's dump of the scene with the desktop build's (same scene, seed, bot).
 
     /usr/bin/python3 tests/web/browser_test.py [--build build-web] [--screenshot FILE]
 
@@ -13,6 +13,7 @@ Exit code 0 when every check passes. Needs Debian's chromium and python3-websock
 """
 import argparse
 import base64
+import hashlib
 import contextlib
 import functools
 import http.server
@@ -82,8 +83,11 @@ class Page:
 
 @contextlib.contextmanager
 def serve(folder):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-    handler.log_message = lambda *a: None
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=folder)
     httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     try:
@@ -187,24 +191,59 @@ def play_with_touch(page, port, shot):
     return results
 
 
-def state_hash(page, port, seconds):
-    open_game(page, port, "scene=1&seed=1&autoplay=1&fixed=1&steps=20")
-    s = page.wait(f"{seconds} game seconds", lambda s: s.get("gameTime", 0) + 1e-6 >= seconds, timeout=600)
-    return s.get("hashes", {}).get(str(seconds))
+def first_difference(a, b, path="$"):
+    """The JSON path of the first place where two dumps differ, or None."""
+    if type(a) is not type(b):
+        return path
+    if isinstance(a, dict):
+        for k in list(a) + [k for k in b if k not in a]:
+            if k not in a or k not in b:
+                return f"{path}.{k}"
+            d = first_difference(a[k], b[k], f"{path}.{k}")
+            if d:
+                return d
+        return None
+    if isinstance(a, list):
+        for i, (x, y) in enumerate(zip(a, b)):
+            d = first_difference(x, y, f"{path}[{i}]")
+            if d:
+                return d
+        return None if len(a) == len(b) else f"{path}[{min(len(a), len(b))}]"
+    return None if a == b else path
+
+
+def compare_with_desktop(page, port, seconds, native, out_dir):
+    """The same scene, seed and bot for `seconds` of game time in the page and on the desktop:
+    the two dumps must be the same, field for field."""
+    open_game(page, port, f"scene=1&seed=1&autoplay=1&fixed=1&steps=30&until={seconds}")
+    frames = int(seconds * 60 + 0.5)
+    page.wait(f"{seconds} game seconds", lambda s: s.get("frames", 0) >= frames, timeout=900)
+    web = json.loads(page.eval("Module.UTF8ToString(Module._isles_dump())"))
+    native_file = os.path.join(out_dir, "desktop-dump.json")
+    subprocess.run([native, "--scene", "1", "--headless", "--autoplay", "--seed", "1", "--seconds", str(seconds),
+                    "--dump", native_file, "--log-level", "error"], check=True, stdout=subprocess.DEVNULL)
+    with open(native_file) as f:
+        desktop = json.load(f)
+    with open(os.path.join(out_dir, "web-dump.json"), "w") as f:
+        json.dump(web, f, indent=2)
+    digest = lambda d: hashlib.sha256(json.dumps(d, sort_keys=True).encode()).hexdigest()[:16]
+    return {"seconds": seconds, "web": digest(web), "desktop": digest(desktop),
+            "firstDifference": first_difference(desktop, web)}
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default="build-web")
     ap.add_argument("--screenshot", default=None)
-    ap.add_argument("--hash-seconds", type=int, default=0)
+    ap.add_argument("--compare-seconds", type=float, default=0,
+                    help="also play this long with the bot at fixed steps and compare the dump with the desktop's")
+    ap.add_argument("--native", default="build/isles", help="the desktop build, for --compare-seconds")
     a = ap.parse_args()
     shot = a.screenshot or os.path.join(a.build, "browser-test.png")
     with serve(a.build) as port, chromium() as page:
-        if a.hash_seconds:
-            print(json.dumps({"hash": state_hash(page, port, a.hash_seconds)}))
-            return 0
         results = play_with_touch(page, port, shot)
+        if a.compare_seconds:
+            results["sameAsDesktop"] = compare_with_desktop(page, port, a.compare_seconds, a.native, a.build)
     results["wasmBytes"] = os.path.getsize(os.path.join(a.build, "isles.wasm"))
     results["dataBytes"] = os.path.getsize(os.path.join(a.build, "isles.data"))
     results["screenshot"] = shot
