@@ -18,7 +18,8 @@ foreach(dir ${platform_dirs})
 endforeach()
 # Navigation without the navmesh library: its sources are not among the Debian sources we can
 # fetch, so agents walk straight over the walkable ground here.
-list(APPEND web_srcs ${src}/platform/navigation/NavMeshObstacle.cpp ${src}/platform/navigation/NavMeshSurface.cpp
+list(APPEND web_srcs ${src}/platform/navigation/NavMeshAgent.cpp ${src}/platform/navigation/NavMeshObstacle.cpp
+     ${src}/platform/navigation/NavMeshSurface.cpp
      ${src}/platform/navigation/straight/NavigationStraight.cpp)
 file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS ${src}/Assets/*.cpp)
 file(GLOB autoplay_srcs CONFIGURE_DEPENDS ${src}/app/AutoPlay*.cpp)

@@ -4,7 +4,7 @@
 // told apart exactly as the formatter would), and copied into the label only when the label holds
 // something else. A steady frame therefore neither formats nor allocates, and the label still
 // ends up with exactly the text a fresh format would give, even if something else wrote it.
-#include <bit>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -33,8 +33,8 @@ public:
 private:
     template <class T>
     static bool Equal(const T& a, const T& b) {
-        if constexpr (std::is_same_v<T, float>) return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-        else if constexpr (std::is_same_v<T, double>) return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+        // Bit for bit (memcmp rather than bit_cast, which the browser build's library lacks).
+        if constexpr (std::is_floating_point_v<T>) return std::memcmp(&a, &b, sizeof(T)) == 0;
         else return a == b;
     }
     template <class A, class B, size_t... I>

@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneContext.h"
-#include "platform/navigation/NavInternal.h"
+#include "platform/navigation/NavigationWorld.h"
 
 namespace isles {
 
@@ -42,9 +42,7 @@ void NavMeshAgent::Warp(Vec3 position) {
     transform().SetPosition(position);
 }
 
-Vec3 NavMeshAgent::velocity() const { return state_ ? state_->velocity : Vec3{}; }
-
-bool NavMeshAgent::isOnNavMesh() const { return state_ && state_->crowdIndex >= 0; }
+// velocity() and isOnNavMesh() read the navigation backend's own state: they live beside it.
 
 float NavMeshAgent::remainingDistance() const {
     return hasDestination_ ? Distance(transform().position(), destination_) : 0.0f;

@@ -9,6 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneContext.h"
+#include "platform/navigation/AgentTurn.h"
 #include "platform/navigation/NavInternal.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
@@ -28,14 +29,6 @@ constexpr float kRetargetDistance = 0.25f;           // a destination that moved
 constexpr float kMoveThreshold = 0.05f;              // an obstacle that moved less stays carved
 
 Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
-
-float YawDegrees(Vec3 dir) { return std::atan2(dir.x, dir.z) * kRad2Deg; }
-
-float WrapDegrees(float d) {
-    d = std::fmod(d + 180.0f, 360.0f);
-    if (d < 0) d += 360.0f;
-    return d - 180.0f;
-}
 
 }  // namespace
 
@@ -492,14 +485,7 @@ struct NavigationWorld::Impl {
         t.SetPosition(V(ag->npos));
         s.lastWritten = t.position();
         s.velocity = V(ag->vel);
-        Vec3 flat{s.velocity.x, 0, s.velocity.z};
-        if (flat.SqrLength() > 0.01f && a.angularSpeed > 0) {
-            Vec3 f = t.forward();
-            float current = (f.x * f.x + f.z * f.z) > 1e-8f ? YawDegrees(f) : 0.0f;
-            float delta = WrapDegrees(YawDegrees(flat) - current);
-            float step = a.angularSpeed * dt;
-            t.SetRotation(Quat::FromYaw(current + std::clamp(delta, -step, step)));
-        }
+        TurnTowards(t, s.velocity, a.angularSpeed, dt);
     }
 
     void TickAgents(float dt) {
@@ -647,5 +633,9 @@ void NavigationWorld::RemoveSurface(NavMeshSurface& s) {
     std::erase(impl_->surfaces, &s);
     impl_->SurfaceGone(s);
 }
+
+// The agent's queries of its crowd state.
+Vec3 NavMeshAgent::velocity() const { return state_ ? state_->velocity : Vec3{}; }
+bool NavMeshAgent::isOnNavMesh() const { return state_ && state_->crowdIndex >= 0; }
 
 }  // namespace isles

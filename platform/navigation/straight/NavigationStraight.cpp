@@ -9,6 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneContext.h"
+#include "platform/navigation/AgentTurn.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -61,14 +62,6 @@ Vec3 ClosestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
     float len2 = ab.SqrLength();
     float t = len2 > 0 ? std::clamp(Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
     return a + ab * t;
-}
-
-float YawDegrees(Vec3 dir) { return std::atan2(dir.x, dir.z) * kRad2Deg; }
-
-float WrapDegrees(float d) {
-    d = std::fmod(d + 180.0f, 360.0f);
-    if (d < 0) d += 360.0f;
-    return d - 180.0f;
 }
 
 }  // namespace
@@ -181,14 +174,7 @@ struct NavigationWorld::Impl {
             else next = at, s.velocity = {};
         }
         t.SetPosition(next);
-        Vec3 flat{s.velocity.x, 0, s.velocity.z};
-        if (flat.SqrLength() > 0.01f && a.angularSpeed > 0) {
-            Vec3 f = t.forward();
-            float current = (f.x * f.x + f.z * f.z) > 1e-8f ? YawDegrees(f) : 0.0f;
-            float delta = WrapDegrees(YawDegrees(flat) - current);
-            float step = a.angularSpeed * dt;
-            t.SetRotation(Quat::FromYaw(current + std::clamp(delta, -step, step)));
-        }
+        nav_detail::TurnTowards(t, s.velocity, a.angularSpeed, dt);
     }
 };
 
@@ -259,46 +245,8 @@ void NavigationWorld::RemoveSurface(NavMeshSurface& s) {
     impl_->dirty = true;
 }
 
-// The agent's own methods, as in the navmesh version but over this file's state.
-NavMeshAgent::~NavMeshAgent() {
-    if (state_ && world_) world_->RemoveAgent(*this);
-}
-
-void NavMeshAgent::Reflect(Archive& ar) {
-    Field(ar, "speed", speed);
-    Field(ar, "angularSpeed", angularSpeed);
-    Field(ar, "acceleration", acceleration);
-    Field(ar, "stoppingDistance", stoppingDistance);
-    Field(ar, "radius", radius);
-    Field(ar, "height", height);
-}
-
-void NavMeshAgent::OnEnable() {
-    world_ = scene().Service<NavigationWorld>();
-    if (world_) world_->AddAgent(*this);
-}
-
-void NavMeshAgent::OnDisable() {
-    if (world_) world_->RemoveAgent(*this);
-}
-
-bool NavMeshAgent::SetDestination(Vec3 target) {
-    destination_ = target;
-    hasDestination_ = true;
-    Vec3 unused;
-    return world_ && world_->SamplePosition(target, 4, unused);
-}
-
-void NavMeshAgent::ResetPath() { hasDestination_ = false; }
-
-void NavMeshAgent::Warp(Vec3 position) { transform().SetPosition(position); }
-
+// The agent's queries of this backend's state.
 Vec3 NavMeshAgent::velocity() const { return state_ ? state_->velocity : Vec3{}; }
-
 bool NavMeshAgent::isOnNavMesh() const { return state_ && state_->placed; }
-
-float NavMeshAgent::remainingDistance() const {
-    return hasDestination_ ? Distance(transform().position(), destination_) : 0.0f;
-}
 
 }  // namespace isles
