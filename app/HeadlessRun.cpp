@@ -23,15 +23,16 @@ static bool IsIndex(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-static SceneList ReadList(const RunOptions& opt, std::vector<std::string>& errors) {
-    SceneList list;
-    if (std::filesystem::exists(opt.sceneList)) errors = list.Load(opt.sceneList);
-    return list;
+int ReadSceneList(const RunOptions& opt, SceneList& list) {
+    auto errors = list.Load(opt.sceneList);
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    return errors.empty() ? 0 : 2;
 }
 
 int OpenScene(const RunOptions& opt, SceneHost& host) {
+    // The command line let through only indices that fit an int.
     std::vector<std::string> errors =
-        IsIndex(opt.scene) ? host.OpenIndex(std::stoi(opt.scene)) : host.Open(opt.scene);
+        IsIndex(opt.scene) ? host.OpenIndex(static_cast<int>(std::stoll(opt.scene))) : host.Open(opt.scene);
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "scene not loaded: %zu problem(s)\n", errors.size());
@@ -74,10 +75,11 @@ static void PrintAutoPlay(Scene& scene, const AutoPlay& bot) {
 }
 
 int RunHeadless(const RunOptions& opt) {
-    std::vector<std::string> listErrors;
-    SceneList list = ReadList(opt, listErrors);
-    for (auto& e : listErrors) std::fprintf(stderr, "%s\n", e.c_str());
-    if (!listErrors.empty()) return 2;
+    SceneList list;
+    if (int rc = ReadSceneList(opt, list)) return rc;
+    // Counts warnings and errors for the summary, those of the load (Awake, the navmesh) too;
+    // the lines still print.
+    LogCapture counts;
     SceneHost host(list, opt.seed);
     host.SetDeveloperKeys(opt.devKeys);
     host.SetDeterministicLoads(true);
@@ -85,6 +87,12 @@ int RunHeadless(const RunOptions& opt) {
     InputScript script;
     if (int rc = LoadInputScript(opt, script)) return rc;
     if (opt.validate) {
+        int loadErrors = 0;
+        for (auto& l : counts.Lines()) loadErrors += l.level == LogLevel::Error;
+        if (loadErrors > 0) {
+            std::fprintf(stderr, "%s: %d error(s) while loading\n", host.Current()->SourcePath().c_str(), loadErrors);
+            return 2;
+        }
         std::printf("ok: %s\n", host.Current()->SourcePath().c_str());
         return 0;
     }
@@ -95,7 +103,6 @@ int RunHeadless(const RunOptions& opt) {
     if (!opt.saveFile.empty()) save.emplace(opt.saveFile, std::filesystem::path());
     AutoPlayProgress progress;
     const bool track = opt.autoplay && (opt.progress || opt.untilComplete);
-    LogCapture counts;  // counts warnings and errors for the summary; lines still print
     // Until complete, a run may take a long day of game time unless --seconds bounds it.
     const double seconds = opt.seconds >= 0 ? opt.seconds : opt.untilComplete ? 24 * 3600.0 : 10.0;
     const int frames = static_cast<int>(seconds * 60.0 + 0.5);

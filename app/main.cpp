@@ -2,6 +2,9 @@
 // writes dumps of a run's outcome.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,16 +20,67 @@
 
 using namespace isles;
 
+namespace {
+
+// Longest run asked for on the command line: eleven days of game time, far beyond any soak, and
+// small enough that its frame count stays an int.
+constexpr double kMaxSeconds = 1e6;
+constexpr int kMaxWindowSide = 16384;
+
+bool WholeNumber(const std::string& s, uint64_t& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// CLI11 checks: an empty string means the value is good.
+std::string SeedCheck(const std::string& s) {
+    uint64_t v;
+    return WholeNumber(s, v) ? "" : "expected a whole number from 0 to 18446744073709551615, found '" + s + "'";
+}
+
+std::string SecondsCheck(const std::string& s) {
+    double v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    bool number = !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+    if (number && std::isfinite(v) && v >= 0 && v <= kMaxSeconds) return "";
+    return "expected seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) + ", found '" + s + "'";
+}
+
+// A file, or a build index: all digits means an index, which must be one the list could hold.
+std::string SceneCheck(const std::string& s) {
+    if (s.empty()) return "expected a scene file or a build index";
+    if (!std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
+    uint64_t v;
+    if (WholeNumber(s, v) && v <= static_cast<uint64_t>(INT_MAX)) return "";
+    return "no scene list holds a build index of " + s;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    uint64_t a, b;
+    if (!WholeNumber(s.substr(0, x), a) || !WholeNumber(s.substr(x + 1), b)) return false;
+    if (a < 1 || b < 1 || a > kMaxWindowSide || b > kMaxWindowSide) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     RunOptions opt;
     CLI::App app{"Isles: steer a character over a chain of islands, gather, fight, unlock and upgrade."};
-    app.add_option("--scene", opt.scene, "Scene file, or a build index of the scene list")->capture_default_str();
+    app.add_option("--scene", opt.scene, "Scene file, or a build index of the scene list")
+        ->check(SceneCheck)
+        ->capture_default_str();
     app.add_option("--scene-list", opt.sceneList, "Scene list file")->capture_default_str();
-    app.add_option("--seed", opt.seed, "Seed of the scene's random source")->capture_default_str();
+    app.add_option("--seed", opt.seed, "Seed of the scene's random source")->check(SeedCheck)->capture_default_str();
     CLI::Option* headless = app.add_flag("--headless", opt.headless, "Run without a window");
     app.add_flag("--window", opt.window, "Run in a window (the default when a display is present)");
     app.add_option("--seconds", opt.seconds,
-                   "Seconds of play at 60 frames per second of real time (headless: default 10; window: until closed)");
+                   "Seconds of play at 60 frames per second of real time (headless: default 10; window: until closed)")
+        ->check(SecondsCheck);
     app.add_option("--log-level", opt.logLevel, "Lowest level printed: info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}))
         ->capture_default_str();
@@ -51,10 +105,9 @@ int main(int argc, char** argv) {
     app.add_option("--size", size, "Window: size in pixels, WIDTHxHEIGHT (default 540x960, portrait)")
         ->check([](const std::string& s) {
             int w = 0, h = 0;
-            char x = 0;
-            return std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0
-                       ? std::string()
-                       : std::string("expected WIDTHxHEIGHT, for example 540x960 (portrait) or 960x540");
+            return ParseSize(s, w, h) ? std::string()
+                                      : "expected WIDTHxHEIGHT from 1 to " + std::to_string(kMaxWindowSide) +
+                                            ", for example 540x960 (portrait) or 960x540";
         });
     try {
         app.parse(argc, argv);
@@ -71,10 +124,7 @@ int main(int argc, char** argv) {
         }
         return code;
     }
-    if (!size.empty()) {
-        char x = 0;
-        std::sscanf(size.c_str(), "%d%c%d", &opt.windowWidth, &x, &opt.windowHeight);
-    }
+    if (!size.empty()) ParseSize(size, opt.windowWidth, opt.windowHeight);
     LogLevel level;
     Log::ParseLevel(opt.logLevel, level);
     Log::SetMinLevel(level);

@@ -72,11 +72,7 @@ int Play(const RunOptions& opt, WindowClient& client, SceneHost& host) {
 
 int RunWindow(const RunOptions& opt) {
     SceneList list;
-    if (std::filesystem::exists(opt.sceneList)) {
-        auto errors = list.Load(opt.sceneList);
-        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        if (!errors.empty()) return 2;
-    }
+    if (int rc = ReadSceneList(opt, list)) return rc;
     SceneHost host(list, opt.seed);
     host.SetDeveloperKeys(opt.devKeys);
     if (int rc = OpenScene(opt, host)) return rc;

@@ -82,6 +82,7 @@ void ResourceSystem::BuildRow(const ResourceUIGroup& group, ResourceType type) {
     }
     isles::Transform* parent = group.parent.Get();
     GameObject* row = scene().Instantiate(*group.resourceUIPrefab, parent);
+    if (!row) return;  // refused and logged (a row template inside its own parent)
     row->name = Format("{0} UI", isles::EnumName(type));
 
     TextLabel* label = ChildPart<TextLabel>(*row, "Text");

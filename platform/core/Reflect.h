@@ -3,6 +3,7 @@
 //     void Reflect(Archive& ar) override {
 //         Field(ar, "speed", speed);                 // designer field: loaded, copied, dumped
 //         Field(ar, "currentHp", currentHp, kState); // code's own state: dumped only
+//         Field(ar, "numberOfIcons", numberOfIcons, Range{0, 100});  // a value outside is a bad field
 //     }
 // The scene loader, Instantiate's copy and the dump of a live scene all walk these lists.
 #include <cmath>
@@ -24,6 +25,14 @@ class GameObject;
 enum FieldFlags : int {
     kDesigner = 0,
     kState = 1,  // the code's own state: written to dumps, never loaded or copied
+};
+
+// Bounds of a designer number (or of every number in a list of them). Counts and sizes get one:
+// a value no designer means (two billion tokens per hit) is reported when the scene loads, like
+// a wrong type, instead of hanging or exhausting memory at the first hit.
+struct Range {
+    double min;
+    double max;
 };
 
 // Resolves an object found by id to what a Ref<T> field holds (the object, or a component on it).
@@ -59,6 +68,11 @@ public:
     // Loading sets `count`; writing reads it. Elements follow with name == nullptr.
     virtual bool BeginList(const char* name, size_t& count) = 0;
     virtual void EndList() = 0;
+    // Loading: the value just read for `name` (element `index` of it, when >= 0) lies outside
+    // `range`. Writers ignore it.
+    virtual void OutOfRange(const char* name, long index, double value, Range range) {
+        (void)name, (void)index, (void)value, (void)range;
+    }
 };
 
 template <class T>
@@ -79,6 +93,29 @@ template <class T>
 void Field(Archive& ar, const char* name, T& v, int flags = kDesigner) {
     if (!ar.Wants(flags)) return;
     FieldValue(ar, name, v);
+}
+
+namespace detail {
+template <class T>
+void CheckRange(Archive& ar, const char* name, long index, const T& v, Range r) {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        double d = static_cast<double>(v);
+        if (!(d >= r.min && d <= r.max)) ar.OutOfRange(name, index, d, r);
+    } else if constexpr (requires { v.has_value(); }) {
+        if (v.has_value()) CheckRange(ar, name, index, *v, r);
+    } else if constexpr (requires { v.size(); v[0]; }) {
+        for (size_t i = 0; i < v.size(); ++i) CheckRange(ar, name, static_cast<long>(i), v[i], r);
+    } else {
+        static_assert(sizeof(T) == 0, "a range applies to numbers and lists or options of them");
+    }
+}
+}  // namespace detail
+
+template <class T>
+void Field(Archive& ar, const char* name, T& v, Range range, int flags = kDesigner) {
+    if (!ar.Wants(flags)) return;
+    FieldValue(ar, name, v);
+    if (ar.Loading()) detail::CheckRange(ar, name, -1, v, range);
 }
 
 template <class T>

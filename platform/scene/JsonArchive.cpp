@@ -318,6 +318,24 @@ bool JsonReader::BeginList(const char* name, size_t& count) {
 
 void JsonReader::EndList() { stack_.pop_back(); }
 
+// Integers print as integers, other numbers in their shortest form.
+static std::string NumberText(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void JsonReader::OutOfRange(const char* name, long index, double value, Range range) {
+    const Frame& f = stack_.back();
+    // Only a value the file gave is checked; the code's own defaults are not the designer's.
+    if (f.isList || !name || !f.node->is_object() || !f.node->contains(name)) return;
+    std::string path = f.path + "." + name;
+    if (index >= 0) path += "[" + std::to_string(index) + "]";
+    Fail(path, "expected a number from " + NumberText(range.min) + " to " + NumberText(range.max) + ", found " +
+                   NumberText(value));
+}
+
 void JsonReader::ReportUnknown(const std::vector<std::string>& ignore) {
     Frame& f = stack_.back();
     if (f.isList || !f.node->is_object()) return;

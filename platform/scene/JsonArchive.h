@@ -70,6 +70,7 @@ public:
     void EndRecord() override;
     bool BeginList(const char* name, size_t& count) override;
     void EndList() override;
+    void OutOfRange(const char* name, long index, double value, Range range) override;
 
     // Keys of the top-level object that no field consumed, reported as unknown fields.
     // `ignore` lists keys the caller handles itself.

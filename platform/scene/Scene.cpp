@@ -258,6 +258,14 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
 }
 
 GameObject* Scene::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    // A copy placed inside what it copies would have to contain itself: a template used as its
+    // own parent (or an enemy that is its own spawn point) would copy without end.
+    for (Transform* t = parent; t; t = t->parent())
+        if (&t->gameObject() == &original) {
+            Log::Error("Instantiate " + original.name + ": the parent '" + parent->gameObject().name +
+                       "' lies inside the object being copied; nothing is made");
+            return nullptr;
+        }
     BeginBatch();
     GameObject* copy = CopyHierarchy(*this, original, parent);
     batch_ = false;

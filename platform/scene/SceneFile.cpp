@@ -6,7 +6,9 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/scene/JsonArchive.h"
+#include "platform/scene/JsonText.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneSettings.h"
 
 namespace isles {
 
@@ -23,34 +25,23 @@ bool ReadTextFile(const std::string& path, std::string& out) {
 
 bool ParseSceneText(const std::string& text, const std::string& sourceName, json& out,
                     std::vector<std::string>& errors) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        size_t pos = e.byte > 0 ? e.byte - 1 : 0;
-        int line = 1, col = 1;
-        for (size_t i = 0; i < pos && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; col = 1; }
-            else ++col;
-        }
-        std::string what = e.what();
-        auto cut = what.find("syntax error");
-        errors.push_back(sourceName + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
-                         ": " + (cut != std::string::npos ? what.substr(cut) : what));
-        return false;
-    } catch (const json::out_of_range& e) {
-        // Numbers too large for a double would become infinite.
-        std::string what = e.what();
-        auto cut = what.find("number overflow");
-        errors.push_back(sourceName + ": expected a finite number: " + (cut != std::string::npos ? what.substr(cut) : what));
-        return false;
-    } catch (const json::exception& e) {
-        errors.push_back(sourceName + ": " + e.what());
-        return false;
-    }
+    return ParseJsonText(text, sourceName, out, errors);
 }
 
 namespace {
+
+// What a scene file holds besides its layers and objects.
+struct SceneHeader {
+    std::vector<std::string> tags;
+    std::vector<SpriteInfo> sprites;
+    SceneSettings settings;
+
+    void Reflect(Archive& ar) {
+        Field(ar, "tags", tags);
+        Field(ar, "sprites", sprites);
+        Field(ar, "settings", settings);
+    }
+};
 
 const std::vector<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position",
                                               "rotation", "scale", "components", "children"};
@@ -70,7 +61,7 @@ public:
             if (j.size() > 32) Fail(path, "at most 32 layers");
         } else if (j.is_object()) {
             for (auto& [name, v] : j.items()) {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) {
+                if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31) {
                     Fail(path + "." + name, "expected a layer number from 0 to 31");
                     continue;
                 }
@@ -78,40 +69,6 @@ public:
             }
         } else {
             Fail(path, "expected a list of layer names or an object of name: number");
-        }
-    }
-
-    void Sprites(const json& j, const std::string& path) {
-        if (!j.is_array()) return Fail(path, "expected an array of sprites");
-        for (size_t i = 0; i < j.size(); ++i) {
-            std::string p = path + "[" + std::to_string(i) + "]";
-            const json& s = j[i];
-            if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
-                Fail(p, "expected {\"name\": ..., \"color\": [r,g,b], \"glyph\": ...}");
-                continue;
-            }
-            SpriteInfo info;
-            info.name = s["name"].get<std::string>();
-            if (s.contains("color")) {
-                const json& c = s["color"];
-                if (c.is_array() && (c.size() == 3 || c.size() == 4) &&
-                    std::all_of(c.begin(), c.end(), [](const json& x) { return x.is_number(); })) {
-                    info.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                                  c.size() == 4 ? c[3].get<float>() : 1.0f};
-                } else {
-                    Fail(p + ".color", "expected [r, g, b] or [r, g, b, a]");
-                }
-            }
-            if (s.contains("glyph") && s["glyph"].is_string()) info.glyph = s["glyph"].get<std::string>();
-            if (s.contains("file") && s["file"].is_string()) info.file = s["file"].get<std::string>();
-            if (s.contains("shape")) {
-                const json& sh = s["shape"];
-                if (sh == "Tile") info.shape = SpriteShape::Tile;
-                else if (sh == "Disc") info.shape = SpriteShape::Disc;
-                else if (sh == "Ring") info.shape = SpriteShape::Ring;
-                else Fail(p + ".shape", "expected \"Tile\", \"Disc\" or \"Ring\"");
-            }
-            scene_.Sprites().push_back(info);
         }
     }
 
@@ -167,7 +124,7 @@ public:
             int l = scene_.LayerFromName(v.get<std::string>());
             if (l < 0) Fail(path, "unknown layer '" + v.get<std::string>() + "'");
             else go.layer = l;
-        } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
+        } else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32) {
             go.layer = v.get<int>();
         } else {
             Fail(path, "expected a layer name or a number from 0 to 31");
@@ -254,40 +211,35 @@ private:
 
 }  // namespace
 
-std::vector<std::string> BuildScene(Scene& scene, const json& doc, const std::string& sourceName) {
+std::vector<std::string> BuildScene(Scene& scene, const json& doc, const std::string& sourceName, bool wake) {
     std::vector<std::string> errors;
     if (!doc.is_object()) {
         errors.push_back(sourceName + ": $: expected a scene object, found " + JsonTypeName(doc));
         return errors;
     }
-    static const std::vector<std::string> kTop = {"layers", "tags", "sprites", "settings", "templates", "objects"};
     Builder b(scene, errors);
-    for (auto& [key, v] : doc.items())
-        if (std::find(kTop.begin(), kTop.end(), key) == kTop.end()) b.Fail("$." + key, "unknown scene field");
+    // Tags, sprites and settings go through their field lists; layers come in two forms.
+    SceneHeader header;
+    header.settings.fixedDeltaTime = scene.GetTime().fixedDeltaTime;
+    {
+        JsonReader r(doc, "$", nullptr, errors);
+        header.Reflect(r);
+        r.ReportUnknown({"layers", "templates", "objects"});
+    }
     if (doc.contains("layers")) b.Layers(doc["layers"], "$.layers");
-    if (doc.contains("tags")) {
-        if (!doc["tags"].is_array()) b.Fail("$.tags", "expected an array of strings");
-        else
-            for (auto& t : doc["tags"])
-                if (t.is_string()) scene.Tags().push_back(t.get<std::string>());
+    scene.Tags() = header.tags;
+    for (size_t i = 0; i < header.sprites.size(); ++i) {
+        if (header.sprites[i].name.empty())
+            b.Fail("$.sprites[" + std::to_string(i) + "].name", "expected the sprite's name");
+        scene.Sprites().push_back(header.sprites[i]);
     }
-    if (doc.contains("sprites")) b.Sprites(doc["sprites"], "$.sprites");
-    if (doc.contains("settings")) {
-        if (!doc["settings"].is_object()) b.Fail("$.settings", "expected an object");
-        else {
-            scene.Settings() = doc["settings"];
-            if (doc["settings"].contains("fixedDeltaTime")) {
-                const json& f = doc["settings"]["fixedDeltaTime"];
-                if (f.is_number() && f.get<double>() > 0) scene.GetTime().fixedDeltaTime = f.get<float>();
-                else b.Fail("$.settings.fixedDeltaTime", "expected a positive number");
-            }
-        }
-    }
+    if (doc.contains("settings") && doc["settings"].is_object()) scene.Settings() = doc["settings"];
+    scene.GetTime().fixedDeltaTime = header.settings.fixedDeltaTime;
     scene.BeginBatch();
     if (doc.contains("templates")) b.Objects(doc["templates"], "$.templates", nullptr, true);
     if (doc.contains("objects")) b.Objects(doc["objects"], "$.objects", nullptr, false);
     b.Fields();
-    if (errors.empty()) scene.EndBatch();
+    if (errors.empty() && wake) scene.EndBatch();
     for (auto& e : errors) e = sourceName + ": " + e;
     return errors;
 }

@@ -34,8 +34,10 @@ bool ParseSceneText(const std::string& text, const std::string& sourceName, nloh
 bool ReadTextFile(const std::string& path, std::string& out);
 
 // Builds the scene's objects from parsed JSON. With no errors the scene is ready to run (Awake
-// has run on every active object); with errors the scene must be thrown away.
-std::vector<std::string> BuildScene(Scene& scene, const nlohmann::json& doc, const std::string& sourceName);
+// has run on every active object); with errors the scene must be thrown away. With `wake` false
+// nothing has woken yet and the caller ends the scene's batch when it is ready for it.
+std::vector<std::string> BuildScene(Scene& scene, const nlohmann::json& doc, const std::string& sourceName,
+                                    bool wake = true);
 // Reads, parses and builds.
 std::vector<std::string> LoadSceneFile(Scene& scene, const std::string& path);
 

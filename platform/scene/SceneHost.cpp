@@ -39,19 +39,23 @@ static auto ParseFile(const std::string& path) {
     return out;
 }
 
+// The new scene is built in full before the current one is touched: a file with problems leaves
+// the running scene as it was. Only then does the old scene go, before the new one wakes, so the
+// old scene's single instances are empty when the new scene's components look for theirs.
 std::vector<std::string> SceneHost::Build(const std::string& path, Parsed parsed, int buildIndex) {
     if (!parsed.errors.empty()) return parsed.errors;
-    // The old scene goes first, so its single instances are empty before the new one starts.
-    current_.reset();
     auto scene = std::make_unique<Scene>(seed_);
     scene->JoinSession(session_);
     scene->SourcePath() = path;
     scene->BuildIndex() = buildIndex;
     scene->AddServiceRef<SceneLoading>(*this);
     scene->GetInput().SetDeveloperKeys(developerKeys_);
-    auto errors = BuildScene(*scene, parsed.doc, path);
-    if (errors.empty()) current_ = std::move(scene);
-    return errors;
+    auto errors = BuildScene(*scene, parsed.doc, path, false);
+    if (!errors.empty()) return errors;
+    current_.reset();
+    current_ = std::move(scene);
+    current_->EndBatch();
+    return {};
 }
 
 void SceneHost::SetDeveloperKeys(bool on) {
@@ -64,16 +68,28 @@ std::vector<std::string> SceneHost::Open(const std::string& path, int buildIndex
     return Build(path, {std::move(p.doc), std::move(p.errors)}, buildIndex);
 }
 
+std::vector<std::string> SceneHost::OpenText(const std::string& text, const std::string& sourceName) {
+    Parsed parsed;
+    ParseSceneText(text, sourceName, parsed.doc, parsed.errors);
+    return Build(sourceName, std::move(parsed), -1);
+}
+
 std::vector<std::string> SceneHost::OpenIndex(int buildIndex) {
     std::string file = list_.FileOf(buildIndex);
-    if (file.empty()) return {"no scene with build index " + std::to_string(buildIndex)};
+    if (file.empty()) return {NoSuchIndex(buildIndex)};
     return Open(file, buildIndex);
+}
+
+std::string SceneHost::NoSuchIndex(int buildIndex) const {
+    std::string where = list_.Source().empty() ? "no scene list" : list_.Source();
+    std::string range = list_.Count() > 0 ? "0 to " + std::to_string(list_.Count() - 1) : "none";
+    return where + ": no scene with build index " + std::to_string(buildIndex) + " (build indices: " + range + ")";
 }
 
 void SceneHost::LoadScene(int buildIndex) {
     if (pendingIndex_ >= 0) return;  // one load at a time; later requests are ignored
     if (list_.FileOf(buildIndex).empty()) {
-        Log::Error("No scene with build index " + std::to_string(buildIndex));
+        Log::Error(NoSuchIndex(buildIndex));
         return;
     }
     pendingIndex_ = buildIndex;
@@ -84,7 +100,7 @@ void SceneHost::LoadSceneInBackground(int buildIndex) {
     if (pendingIndex_ >= 0) return;
     std::string file = list_.FileOf(buildIndex);
     if (file.empty()) {
-        Log::Error("No scene with build index " + std::to_string(buildIndex));
+        Log::Error(NoSuchIndex(buildIndex));
         return;
     }
     pendingIndex_ = buildIndex;
@@ -124,6 +140,9 @@ void SceneHost::FinishPending() {
     pendingIndex_ = -1;
     lastErrors_ = Build(file, std::move(parsed), index);
     for (auto& e : lastErrors_) Log::Error(e);
+    if (!lastErrors_.empty() && current_)
+        Log::Error(file + ": scene not loaded (" + std::to_string(lastErrors_.size()) +
+                   " problem(s)); the current scene goes on");
 }
 
 }  // namespace isles

@@ -2,7 +2,8 @@
 // Holds the running scene and replaces it when a load is asked for: at once (at the end of the
 // current frame) or in the background, where the file is read and parsed on a worker thread while
 // the current scene keeps running, and the new scene is built and swapped in once it is ready.
-// Objects are built on the main thread because the object table is per thread.
+// Objects are built on the main thread because the object table is per thread. A load that fails
+// keeps the current scene running and reports the problems.
 #include <future>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ public:
     // Loads a file directly (the command line's --scene FILE). Returns the problems.
     std::vector<std::string> Open(const std::string& path, int buildIndex = -1);
     std::vector<std::string> OpenIndex(int buildIndex);
+    // Builds a scene from text already in memory (tests, fuzzing); `sourceName` names it in errors.
+    std::vector<std::string> OpenText(const std::string& text, const std::string& sourceName);
     Scene* Current() { return current_.get(); }
     // Runs one frame, then completes a pending load if it is ready.
     void Tick(float realSeconds);
@@ -48,6 +51,7 @@ private:
     };
     std::vector<std::string> Build(const std::string& path, Parsed parsed, int buildIndex);
     void FinishPending();
+    std::string NoSuchIndex(int buildIndex) const;
 
     SceneList list_;
     uint64_t seed_;

@@ -12,7 +12,7 @@ std::vector<std::string> SceneList::Load(const std::string& path) {
     files_.clear();
     source_ = path;
     std::string text;
-    if (!ReadTextFile(path, text)) return {path + ": cannot read the file"};
+    if (!ReadTextFile(path, text)) return {path + ": cannot read the scene list"};
     nlohmann::json doc;
     std::vector<std::string> errors;
     if (!ParseSceneText(text, path, doc, errors)) return errors;

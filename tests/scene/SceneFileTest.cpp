@@ -78,13 +78,13 @@ struct BadCase {
 
 TEST_F(SceneFiles, EveryProblemIsReportedWithItsPath) {
     const BadCase cases[] = {
-        {"syntax", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "s.json: line 3, column 14: syntax error"},
+        {"syntax", "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}", "s.json: line 3, column 14: $.objects[0].name: syntax error"},
         {"wrong type", R"({"objects": [{"components": [{"type": "Recorder", "counter": "x"}]}]})",
          "$.objects[0].components[0].counter: expected a number, found string"},
         {"not an integer", R"({"objects": [{"components": [{"type": "Recorder", "counter": 1.5}]}]})",
          "$.objects[0].components[0].counter: expected a 32-bit integer"},
         {"non-finite", R"({"objects": [{"components": [{"type": "Passive", "speed": 1e999}]}]})",
-         "s.json: expected a finite number: number overflow parsing '1e999'"},
+         "s.json: line 1, column 59: $.objects[0].components[0].speed: expected a finite number, found 1e999"},
         {"unknown component", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
          "$.objects[0].components[0].type: unknown component type 'Nope'"},
         {"unknown field", R"({"objects": [{"components": [{"type": "Passive", "sped": 1}]}]})",
@@ -99,7 +99,7 @@ TEST_F(SceneFiles, EveryProblemIsReportedWithItsPath) {
         {"bad vector", R"({"objects": [{"position": [1, 2]}]})", "$.objects[0].position: expected an array of 3"},
         {"unknown layer", R"({"objects": [{"layer": "Water"}]})", "$.objects[0].layer: unknown layer 'Water'"},
         {"unknown sprite shape", R"({"sprites": [{"name": "Ring", "shape": "Donut"}]})",
-         "$.sprites[0].shape: expected \"Tile\", \"Disc\" or \"Ring\""},
+         "$.sprites[0].shape: expected one of Tile, Disc, Ring, found \"Donut\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

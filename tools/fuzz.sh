@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs
+# each for as long as asked:
+#
+#   bash tools/fuzz.sh [--seconds N] [--jobs J] [scene|input_script ...]
+#
+# Defaults: 60 seconds for each of both targets. The build lives in build-fuzz/ (or
+# $ISLES_FUZZ_BUILD_DIR); a build dir configured elsewhere with -DISLES_FUZZ=ON and
+# -fsanitize=fuzzer-no-link works too. Each target keeps its corpus in BUILD/corpus/TARGET,
+# seeded from the shipped scenes or scripts and the bad-input fixtures, and writes what crashes
+# to BUILD/findings/TARGET/. Exit status 1 when a run found something. A finding becomes a case
+# of tests/scene/BadInputTest.cpp with its file in tests/fixtures/bad/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+jobs=1
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    scene|input_script) targets+=("$1"); shift ;;
+    *) echo "usage: bash tools/fuzz.sh [--seconds N] [--jobs J] [scene|input_script ...]" >&2; exit 2 ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=(scene input_script)
+
+need=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+
+build_dir="${ISLES_FUZZ_BUILD_DIR:-build-fuzz}"
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DISLES_FUZZ=ON -DISLES_WINDOW=OFF -DISLES_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags"
+fi
+cmake --build "$build_dir" -j"${ISLES_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
+
+# Seeds: every shipped file of the target's kind, and the hand-made bad inputs. Input scripts
+# are the files whose document starts with their "events".
+seed_files() {
+  local kind
+  for f in Assets/Scenes/*.json tests/fixtures/*.json tests/fixtures/*/*.json; do
+    [ -f "$f" ] || continue
+    case "$(basename "$f")" in *List.json) continue ;; esac
+    if head -c 100 "$f" | tr -d ' \t\r\n' | grep -q '^{"events"'; then kind=input_script; else kind=scene; fi
+    if [ "$kind" = "$1" ]; then echo "$f"; fi
+  done
+  return 0
+}
+
+status=0
+for t in "${targets[@]}"; do
+  corpus="$build_dir/corpus/$t"
+  findings="$build_dir/findings/$t"
+  mkdir -p "$corpus" "$findings"
+  seed_files "$t" | while read -r f; do cp -n "$f" "$corpus/" 2>/dev/null || true; done
+  echo "== fuzz_$t for ${seconds}s (corpus $corpus, findings $findings)"
+  parallel=()
+  [ "$jobs" -le 1 ] || parallel=(-jobs="$jobs" -workers="$jobs")
+  if ! "$build_dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+      "${parallel[@]}" -print_final_stats=1 -artifact_prefix="$findings/" "$corpus"; then
+    echo "fuzz_$t: finding(s) in $findings" >&2
+    status=1
+  fi
+done
+exit $status
