@@ -15,7 +15,7 @@ void CoinEffect::Reflect(Archive& ar) {
     Field(ar, "coinIcon", coinIcon);
     Field(ar, "initialPos", initialPos_, kState);
     Field(ar, "initialRotation", initialRotation_, kState);
-    Field(ar, "coinsAmount", coinsAmount);
+    Field(ar, "coinsAmount", coinsAmount, Range{0, 1000});
 }
 
 void CoinEffect::Operations(OperationTable& ops) {

@@ -9,16 +9,17 @@
 
 using isles::Archive;
 using isles::Field;
+using isles::Range;
 
 void PlayerData::Reflect(Archive& ar) {
-    Field(ar, "playerLevel", playerLevel);
-    Field(ar, "speed", speed);
-    Field(ar, "axeLevel", axeLevel);
-    Field(ar, "axeDamage", axeDamage);
-    Field(ar, "pickaxeLevel", pickaxeLevel);
-    Field(ar, "pickaxeDamage", pickaxeDamage);
-    Field(ar, "swordLevel", swordLevel);
-    Field(ar, "swordDamage", swordDamage);
+    Field(ar, "playerLevel", playerLevel, kLevels);
+    Field(ar, "speed", speed, Range{0, 1000});
+    Field(ar, "axeLevel", axeLevel, kLevels);
+    Field(ar, "axeDamage", axeDamage, kDamage);
+    Field(ar, "pickaxeLevel", pickaxeLevel, kLevels);
+    Field(ar, "pickaxeDamage", pickaxeDamage, kDamage);
+    Field(ar, "swordLevel", swordLevel, kLevels);
+    Field(ar, "swordDamage", swordDamage, kDamage);
 }
 
 void ResourceUIEntry::Reflect(Archive& ar) {
@@ -82,34 +83,34 @@ std::optional<std::map<ResourceType, int>> Dict(const ResourcePriceList* rows, R
 // The twenty per-resource fields of Prices and Paid, in resource order.
 template <class Flat>
 void ReflectFlat(Archive& ar, Flat& f) {
-    Field(ar, "Wood", f.Wood);
-    Field(ar, "Planks", f.Planks);
-    Field(ar, "Stone", f.Stone);
-    Field(ar, "RefinedStone", f.RefinedStone);
-    Field(ar, "Bricks", f.Bricks);
-    Field(ar, "Iron", f.Iron);
-    Field(ar, "IceCrystals", f.IceCrystals);
-    Field(ar, "CopperOre", f.CopperOre);
-    Field(ar, "Copper", f.Copper);
-    Field(ar, "SilverOre", f.SilverOre);
-    Field(ar, "Silver", f.Silver);
-    Field(ar, "GoldOre", f.GoldOre);
-    Field(ar, "Gold", f.Gold);
-    Field(ar, "BlueCrystal", f.BlueCrystal);
-    Field(ar, "BlueGem", f.BlueGem);
-    Field(ar, "RedCrystal", f.RedCrystal);
-    Field(ar, "RedGem", f.RedGem);
-    Field(ar, "Pearls", f.Pearls);
-    Field(ar, "BlueGemKey", f.BlueGemKey);
-    Field(ar, "RedGemKey", f.RedGemKey);
+    Field(ar, "Wood", f.Wood, kAmounts);
+    Field(ar, "Planks", f.Planks, kAmounts);
+    Field(ar, "Stone", f.Stone, kAmounts);
+    Field(ar, "RefinedStone", f.RefinedStone, kAmounts);
+    Field(ar, "Bricks", f.Bricks, kAmounts);
+    Field(ar, "Iron", f.Iron, kAmounts);
+    Field(ar, "IceCrystals", f.IceCrystals, kAmounts);
+    Field(ar, "CopperOre", f.CopperOre, kAmounts);
+    Field(ar, "Copper", f.Copper, kAmounts);
+    Field(ar, "SilverOre", f.SilverOre, kAmounts);
+    Field(ar, "Silver", f.Silver, kAmounts);
+    Field(ar, "GoldOre", f.GoldOre, kAmounts);
+    Field(ar, "Gold", f.Gold, kAmounts);
+    Field(ar, "BlueCrystal", f.BlueCrystal, kAmounts);
+    Field(ar, "BlueGem", f.BlueGem, kAmounts);
+    Field(ar, "RedCrystal", f.RedCrystal, kAmounts);
+    Field(ar, "RedGem", f.RedGem, kAmounts);
+    Field(ar, "Pearls", f.Pearls, kAmounts);
+    Field(ar, "BlueGemKey", f.BlueGemKey, kAmounts);
+    Field(ar, "RedGemKey", f.RedGemKey, kAmounts);
 }
 
 }  // namespace
 
 void ResourcePrice::Reflect(Archive& ar) {
     Field(ar, "resourceType", resourceType);
-    Field(ar, "price", price);
-    Field(ar, "paid", paid);
+    Field(ar, "price", price, kAmounts);
+    Field(ar, "paid", paid, kAmounts);
 }
 
 void UnlockData::ResetPaid() {
@@ -133,7 +134,7 @@ void UnlockData::Reflect(Archive& ar) {
 
 void UpgradeRequirement::Reflect(Archive& ar) {
     Field(ar, "resourceType", resourceType);
-    Field(ar, "amountRequired", amountRequired);
+    Field(ar, "amountRequired", amountRequired, kAmounts);
 }
 
 void Prices::Reflect(Archive& ar) { ReflectFlat(ar, *this); }
@@ -143,14 +144,14 @@ void Paid::Reflect(Archive& ar) { ReflectFlat(ar, *this); }
 
 void ResourceGoal::Reflect(Archive& ar) {
     Field(ar, "resourceType", resourceType);
-    Field(ar, "targetAmount", targetAmount);
-    Field(ar, "currentAmount", currentAmount);
+    Field(ar, "targetAmount", targetAmount, kAmounts);
+    Field(ar, "currentAmount", currentAmount, kAmounts);
 }
 
 void EnemyGoal::Reflect(Archive& ar) {
     Field(ar, "enemyType", enemyType);
-    Field(ar, "targetAmount", targetAmount);
-    Field(ar, "currentAmount", currentAmount);
+    Field(ar, "targetAmount", targetAmount, kAmounts);
+    Field(ar, "currentAmount", currentAmount, kAmounts);
 }
 
 void UnlockGoal::Reflect(Archive& ar) {
@@ -160,8 +161,8 @@ void UnlockGoal::Reflect(Archive& ar) {
 
 void UpgradeGoal::Reflect(Archive& ar) {
     Field(ar, "upgradeType", upgradeType);
-    Field(ar, "targetLevel", targetLevel);
-    Field(ar, "currentLevel", currentLevel);
+    Field(ar, "targetLevel", targetLevel, kLevels);
+    Field(ar, "currentLevel", currentLevel, kLevels);
 }
 
 bool Objective::IsCompleted() const {
@@ -205,10 +206,10 @@ void SideQuest::Reflect(Archive& ar) {
     Field(ar, "enemyType", enemyType);
     Field(ar, "unlockType", unlockType);
     Field(ar, "upgradeType", upgradeType);
-    Field(ar, "targetAmount", targetAmount);
-    Field(ar, "reward", reward);
+    Field(ar, "targetAmount", targetAmount, kAmounts);
+    Field(ar, "reward", reward, kAmounts);
     Field(ar, "isCompleted", isCompleted);
-    Field(ar, "currentProgress", currentProgress);
+    Field(ar, "currentProgress", currentProgress, kAmounts);
 }
 
 QuestTemplate::QuestTemplate(std::string title, std::string description, ObjectiveType type,
@@ -221,7 +222,7 @@ QuestTemplate::QuestTemplate(std::string title, std::string description, Objecti
 
 void QuestReward::Reflect(Archive& ar) {
     Field(ar, "resourceType", resourceType);
-    Field(ar, "amount", amount);
+    Field(ar, "amount", amount, kAmounts);
 }
 
 QuestSaveData::QuestSaveData(std::vector<Quest> quests, int index)

@@ -19,6 +19,12 @@ class Button;
 }  // namespace isles
 class BarQTE;
 
+// ---- Bounds of designer numbers ----
+// Resource amounts are 32-bit and never negative (a negative price would open a point for free).
+inline constexpr isles::Range kAmounts{0, 2147483647};
+inline constexpr isles::Range kLevels{0, 1000};
+inline constexpr isles::Range kDamage{0, 1e9};
+
 // ---- Enumerations ----
 
 enum class ResourceType {

@@ -19,6 +19,7 @@
 #include "platform/util/Random.h"
 
 using isles::Field;
+using isles::Range;
 using isles::Log;
 using isles::GameObject;
 using isles::Vec3;
@@ -38,10 +39,10 @@ Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
 
 void DestructibleObject::Reflect(isles::Archive& ar) {
     Field(ar, "type", type);
-    Field(ar, "requiredLevel", requiredLevel);
-    Field(ar, "regenerationDelay", regenerationDelay);
+    Field(ar, "requiredLevel", requiredLevel, kLevels);
+    Field(ar, "regenerationDelay", regenerationDelay, Range{0, 86400});
     Field(ar, "objectStates", objectStates);
-    Field(ar, "maxHealth", maxHealth);
+    Field(ar, "maxHealth", maxHealth, Range{0, 1e9});
     Field(ar, "objectAnimName", objectAnimName);
     Field(ar, "currentHealth", currentHealth_, isles::kState);
     Field(ar, "axe", axe);
@@ -51,14 +52,14 @@ void DestructibleObject::Reflect(isles::Archive& ar) {
     Field(ar, "defaultLayer", defaultLayer);
     Field(ar, "resourcePrefab", resourcePrefab);
     Field(ar, "popOutDistance", popOutDistance);
-    Field(ar, "popOutDuration", popOutDuration);
+    Field(ar, "popOutDuration", popOutDuration, Range{0, 60});
     Field(ar, "followSpeed", followSpeed);
     Field(ar, "rotationSpeedMin", rotationSpeedMin);
     Field(ar, "rotationSpeedMax", rotationSpeedMax);
     Field(ar, "closeEnoughDistance", closeEnoughDistance);
     Field(ar, "activeResources", activeResources_, isles::kState);
     Field(ar, "randomRotationSpeed", randomRotationSpeed_, isles::kState);
-    Field(ar, "numberOfIcons", numberOfIcons);
+    Field(ar, "numberOfIcons", numberOfIcons, Range{0, 100});
 }
 
 void DestructibleObject::Start() {

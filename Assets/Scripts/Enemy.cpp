@@ -33,9 +33,9 @@ void Enemy::Reflect(Archive& ar) {
     Field(ar, "animator", animator_, kState);
     Field(ar, "agent", agent_, kState);
     Field(ar, "enemy", enemy);
-    Field(ar, "health", health);
+    Field(ar, "health", health, Range{0, 1e9});
     Field(ar, "rewardType", rewardType);
-    Field(ar, "requiredLevel", requiredLevel);
+    Field(ar, "requiredLevel", requiredLevel, kLevels);
     Field(ar, "explosion", explosion);
     Field(ar, "hpBar", hpBar);
     Field(ar, "hpFast", hpFast);
@@ -45,7 +45,7 @@ void Enemy::Reflect(Archive& ar) {
     Field(ar, "currHP", currHP_, kState);
     Field(ar, "currHPSlow", currHPSlow_, kState);
     Field(ar, "rewardAmount", rewardAmount_, kState);
-    Field(ar, "weaponDamage", weaponDamage);
+    Field(ar, "weaponDamage", weaponDamage, kDamage);
     Field(ar, "detectionRange", detectionRange);
     Field(ar, "playerSeen", playerSeen_, kState);
     Field(ar, "attacking", attacking_, kState);

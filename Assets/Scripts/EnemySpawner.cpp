@@ -17,7 +17,7 @@ void EnemySpawner::Reflect(Archive& ar) {
     Field(ar, "enemyManager", enemyManager_, kState);
     Field(ar, "enemyType", enemyType);
     Field(ar, "rewardType", rewardType);
-    Field(ar, "requiredLevel", requiredLevel);
+    Field(ar, "requiredLevel", requiredLevel, kLevels);
     Field(ar, "isSpawning", isSpawning_, kState);
 }
 

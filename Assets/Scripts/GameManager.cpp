@@ -1,5 +1,7 @@
 #include "GameManager.h"
 
+#include "DependencyClasses.h"
+
 #include "platform/core/ComponentRegistry.h"
 
 ISLES_REGISTER_COMPONENT(GameManager)
@@ -11,6 +13,6 @@ void GameManager::Reflect(isles::Archive& ar) {
     Field(ar, "sceneToLoad", sceneToLoad);
     Field(ar, "experience", experience);
     Field(ar, "cameraLevel", cameraLevel);
-    Field(ar, "minResourceIncrement", minResourceIncrement);
-    Field(ar, "maxResourceIncrement", maxResourceIncrement);
+    Field(ar, "minResourceIncrement", minResourceIncrement, kAmounts);
+    Field(ar, "maxResourceIncrement", maxResourceIncrement, kAmounts);
 }

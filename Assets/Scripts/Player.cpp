@@ -36,7 +36,7 @@ void Player::Reflect(Archive& ar) {
     Field(ar, "swordDamage", swordDamage_, kState);
     Field(ar, "playerData", playerData);
     Field(ar, "floatingTextPrefab", floatingTextPrefab);
-    Field(ar, "health", health);
+    Field(ar, "health", health, Range{0, 1e9});
     Field(ar, "hpBar", hpBar);
     Field(ar, "hpFast", hpFast);
     Field(ar, "hpSlow", hpSlow);
@@ -46,7 +46,7 @@ void Player::Reflect(Archive& ar) {
     Field(ar, "regenDelay", regenDelay_, kState);
     Field(ar, "regenRate", regenRate_, kState);
     Field(ar, "lastDamageTime", lastDamageTime_, kState);
-    Field(ar, "qteProbability", qteProbability);
+    Field(ar, "qteProbability", qteProbability, Range{0, 1});
     Field(ar, "isQTEActive", isQTEActive_, kState);
 }
 

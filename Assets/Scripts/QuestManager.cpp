@@ -17,6 +17,7 @@
 
 using isles::Archive;
 using isles::Field;
+using isles::Range;
 using isles::kState;
 
 namespace {
@@ -77,7 +78,7 @@ void QuestManager::Reflect(Archive& ar) {
         Field(ar, "currentQuest", current, kState);
     }
     Field(ar, "mainQuestUI", mainQuestUI, kState);
-    Field(ar, "maxActiveSideQuests", maxActiveSideQuests);
+    Field(ar, "maxActiveSideQuests", maxActiveSideQuests, Range{0, 100});
     if (ar.Wants(kState) && !ar.Loading()) {
         std::vector<SideQuest> active;
         for (auto& q : activeQuests_) active.push_back(*q);

@@ -30,7 +30,7 @@ void ResourceExchangeManager::Reflect(Archive& ar) {
     Field(ar, "displayImage", displayImage);
     Field(ar, "exchangeSlider", exchangeSlider);
     Field(ar, "sellButton", sellButton);
-    Field(ar, "exchangeRate", exchangeRate);
+    Field(ar, "exchangeRate", exchangeRate, Range{1, 1000000});
     Field(ar, "currentSourceAmount", currentSourceAmount_, kState);
     Field(ar, "resourceSystem", resourceSystem_, kState);
 }

@@ -38,8 +38,8 @@ std::deque<std::string>& ResourcePriceManager::NewResourcesQueue(isles::SceneCon
 void ResourcePriceManager::Reflect(isles::Archive& ar) {
     using isles::Field;
     Field(ar, "availableResources", availableResources);
-    Field(ar, "multiplier", multiplier);
-    Field(ar, "baseCost", baseCost);
+    Field(ar, "multiplier", multiplier, isles::Range{0, 100});
+    Field(ar, "baseCost", baseCost, kAmounts);
     if (!ar.Loading()) {
         const auto& q = NewResourcesQueue(scene());
         std::vector<std::string> queued(q.begin(), q.end());

@@ -12,6 +12,7 @@
 
 using isles::Archive;
 using isles::Field;
+using isles::Range;
 using isles::kState;
 
 namespace {
@@ -34,7 +35,7 @@ void RewardManager::Reflect(Archive& ar) {
     Field(ar, "diamondIcon", diamondIcon, kState);
     Field(ar, "initialPos", initialPos, kState);
     Field(ar, "initialRotation", initialRotation, kState);
-    Field(ar, "diamondsAmount", diamondsAmount);
+    Field(ar, "diamondsAmount", diamondsAmount, Range{0, 1000});
     Field(ar, "endValue", endValue);
     Field(ar, "reward", reward);
     Field(ar, "ui", ui, kState);

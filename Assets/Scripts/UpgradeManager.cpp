@@ -45,7 +45,7 @@ void UpgradeManager::Reflect(Archive& ar) {
     Field(ar, "canvas", canvas_, kState);
     Field(ar, "uiActive", uiActive_, kState);
     Field(ar, "upgradeType", upgradeType);
-    Field(ar, "nextResourceIndex", nextResourceIndex);
+    Field(ar, "nextResourceIndex", nextResourceIndex, Range{0, 1000});
     Field(ar, "availableResources", availableResources);
     Field(ar, "upgradeRequirements", upgradeRequirements);
     Field(ar, "amountRange", amountRange);

@@ -73,7 +73,7 @@ struct AnimClip {
     std::vector<ClipEvent> events;
     std::vector<KeyTrack> tracks;
     void Reflect(Archive& ar) {
-        Field(ar, "length", length);
+        Field(ar, "length", length, Range{0, 3600});
         Field(ar, "loop", loop);
         Field(ar, "speed", speed);
         Field(ar, "events", events);

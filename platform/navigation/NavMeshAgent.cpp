@@ -11,12 +11,12 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 void NavMeshAgent::Reflect(Archive& ar) {
-    Field(ar, "speed", speed);
+    Field(ar, "speed", speed, Range{0, 1000});
     Field(ar, "angularSpeed", angularSpeed);
     Field(ar, "acceleration", acceleration);
     Field(ar, "stoppingDistance", stoppingDistance);
-    Field(ar, "radius", radius);
-    Field(ar, "height", height);
+    Field(ar, "radius", radius, Range{0, 100});
+    Field(ar, "height", height, Range{0, 100});
 }
 
 void NavMeshAgent::OnEnable() {

@@ -18,8 +18,8 @@ public:
 
 protected:
     void ReflectShape(Archive& ar) override {
-        Field(ar, "radius", radius_);
-        Field(ar, "height", height_);
+        Field(ar, "radius", radius_, Range{0, 1e5});
+        Field(ar, "height", height_, Range{0, 1e5});
         Field(ar, "direction", direction_);
     }
 

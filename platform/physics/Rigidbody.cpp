@@ -13,9 +13,9 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::Reflect(Archive& ar) {
-    Field(ar, "mass", mass_);
-    Field(ar, "drag", drag_);
-    Field(ar, "angularDrag", angularDrag_);
+    Field(ar, "mass", mass_, Range{0, 1e9});
+    Field(ar, "drag", drag_, Range{0, 1e6});
+    Field(ar, "angularDrag", angularDrag_, Range{0, 1e6});
     Field(ar, "useGravity", useGravity_);
     Field(ar, "isKinematic", isKinematic_);
     Field(ar, "freezeRotation", freezeRotation_);

@@ -12,7 +12,7 @@ public:
     ColliderShape Shape() const override;
 
 protected:
-    void ReflectShape(Archive& ar) override { Field(ar, "radius", radius_); }
+    void ReflectShape(Archive& ar) override { Field(ar, "radius", radius_, Range{0, 1e5}); }
 
 private:
     float radius_ = 0.5f;

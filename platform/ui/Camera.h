@@ -29,9 +29,9 @@ public:
     Vec3 followOffset{0, 10, -8};
 
     void Reflect(Archive& ar) override {
-        Field(ar, "fieldOfView", fieldOfView);
-        Field(ar, "nearClip", nearClip);
-        Field(ar, "farClip", farClip);
+        Field(ar, "fieldOfView", fieldOfView, Range{1, 179});
+        Field(ar, "nearClip", nearClip, Range{1e-4, 1e6});
+        Field(ar, "farClip", farClip, Range{1e-3, 1e7});
         Field(ar, "isMain", isMain);
         Field(ar, "followTarget", followTarget);
         Field(ar, "followOffset", followOffset);

@@ -20,7 +20,7 @@ public:
 
     void Reflect(Archive& ar) override {
         Field(ar, "handleRange", handleRange);
-        Field(ar, "deadZone", deadZone);
+        Field(ar, "deadZone", deadZone, Range{0, 1});
         Field(ar, "useKeys", useKeys);
         Field(ar, "floating", floating);
     }

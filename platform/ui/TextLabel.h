@@ -25,7 +25,7 @@ public:
     void Reflect(Archive& ar) override {
         Field(ar, "text", text);
         Field(ar, "color", color);
-        Field(ar, "fontSize", fontSize);
+        Field(ar, "fontSize", fontSize, Range{1, 1000});
         Field(ar, "alignment", alignment);
     }
 };
