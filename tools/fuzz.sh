@@ -62,7 +62,8 @@ for t in "${targets[@]}"; do
   corpus="$build_dir/corpus/$t"
   findings="$build_dir/findings/$t"
   mkdir -p "$corpus" "$findings"
-  seed_files "$t" | while read -r f; do cp -n "$f" "$corpus/" 2>/dev/null || true; done
+  # Seeds are named after their path: two folders may ship files of the same name.
+  seed_files "$t" | while read -r f; do cp "$f" "$corpus/seed-${f//\//-}"; done
   echo "== fuzz_$t for ${seconds}s (corpus $corpus, findings $findings)"
   parallel=()
   [ "$jobs" -le 1 ] || parallel=(-jobs="$jobs" -workers="$jobs")

@@ -259,10 +259,24 @@ bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out
     Configure(b, bmin, bmax);
     rcConfig& cfg = b.cfg;
     if (cfg.width > 255) return false;
+    // Cells are counted in ints: a walkable area too wide for that cannot be built at all.
+    for (int axis : {0, 2})
+        if (!(static_cast<double>(b.bmax[axis]) - b.bmin[axis] < 1e6 * cfg.cs)) {
+            Log::Error("Navigation: the walkable area is too wide for a navmesh");
+            return false;
+        }
     int gw = 0, gh = 0;
     rcCalcGridSize(b.bmin, b.bmax, cfg.cs, &gw, &gh);
     const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
     const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
+    // The mesh holds at most 2^14 tiles; a walkable area that needs more (a collider kilometres
+    // wide) would otherwise rasterise millions of tiles and keep none of the later ones.
+    const int64_t tiles = static_cast<int64_t>(tw) * th * kExpectedLayersPerTile;
+    if (gw <= 0 || gh <= 0 || tiles > (int64_t{1} << 14)) {
+        Log::Error("Navigation: the walkable area of " + std::to_string(gw) + " x " + std::to_string(gh) +
+                   " cells needs more tiles than a navmesh holds");
+        return false;
+    }
 
     out.alloc = std::make_unique<dtTileCacheAlloc>();
     out.compressor = std::make_unique<CopyCompressor>();
