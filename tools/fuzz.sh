@@ -2,29 +2,39 @@
 # Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs
 # each for as long as asked:
 #
-#   bash tools/fuzz.sh [--seconds N] [--jobs J] [scene|input_script ...]
+#   bash tools/fuzz.sh [--seconds N] [--jobs J] [BUILD_DIR] [SECONDS] [TARGET ...]
 #
-# Defaults: 60 seconds for each of both targets. The build lives in build-fuzz/ (or
-# $ISLES_FUZZ_BUILD_DIR); a build dir configured elsewhere with -DISLES_FUZZ=ON and
-# -fsanitize=fuzzer-no-link works too. Each target keeps its corpus in BUILD/corpus/TARGET,
-# seeded from the shipped scenes or scripts and the bad-input fixtures, and writes what crashes
-# to BUILD/findings/TARGET/. Exit status 1 when a run found something. A finding becomes a case
-# of tests/scene/BadInputTest.cpp with its file in tests/fixtures/bad/.
+# TARGET is a file name of fuzz/ without .cpp (scene, input_script); all of them by default, one
+# after the other, 60 seconds each. BUILD_DIR (default build-fuzz/, or $ISLES_FUZZ_BUILD_DIR)
+# is configured here when it does not exist; a build dir configured elsewhere with
+# -DISLES_FUZZ=ON (CI's sanitizer build) is only brought up to date. Each target keeps its
+# corpus in BUILD_DIR/corpus/TARGET, seeded from the shipped scenes or scripts and the bad-input
+# fixtures, and writes what crashes to BUILD_DIR/findings/TARGET/. libFuzzer's last lines give
+# the executions and the time of each run. Exit status 1 when a run found something: a finding
+# becomes a case of tests/e2e/BadInputTest.cpp with its file in tests/fixtures/bad/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
 jobs=1
 targets=()
+build_dir="${ISLES_FUZZ_BUILD_DIR:-build-fuzz}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    scene|input_script) targets+=("$1"); shift ;;
-    *) echo "usage: bash tools/fuzz.sh [--seconds N] [--jobs J] [scene|input_script ...]" >&2; exit 2 ;;
+    -*) echo "usage: bash tools/fuzz.sh [--seconds N] [--jobs J] [BUILD_DIR] [SECONDS] [TARGET ...]" >&2; exit 2 ;;
+    *)
+      if [[ "$1" =~ ^[0-9]+$ ]]; then seconds="$1"
+      elif [ -f "fuzz/$1.cpp" ]; then targets+=("$1")
+      else build_dir="$1"
+      fi
+      shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(scene input_script)
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in fuzz/*.cpp; do targets+=("$(basename "$f" .cpp)"); done
+fi
 
 need=()
 for p in clang libclang-rt-14-dev; do
@@ -36,7 +46,6 @@ if [ ${#need[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 fi
 
-build_dir="${ISLES_FUZZ_BUILD_DIR:-build-fuzz}"
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -67,7 +76,8 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t for ${seconds}s (corpus $corpus, findings $findings)"
   parallel=()
   [ "$jobs" -le 1 ] || parallel=(-jobs="$jobs" -workers="$jobs")
-  if ! "$build_dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+  exe=$(find "$build_dir" -maxdepth 2 -type f -name "fuzz_$t" | head -n 1)
+  if ! "$exe" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
       "${parallel[@]}" -print_final_stats=1 -artifact_prefix="$findings/" "$corpus"; then
     echo "fuzz_$t: finding(s) in $findings" >&2
     status=1
