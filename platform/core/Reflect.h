@@ -6,7 +6,9 @@
 //         Field(ar, "numberOfIcons", numberOfIcons, Range{0, 100});  // a value outside is a bad field
 //     }
 // The scene loader, Instantiate's copy and the dump of a live scene all walk these lists.
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -98,7 +100,14 @@ void Field(Archive& ar, const char* name, T& v, int flags = kDesigner) {
 namespace detail {
 template <class T>
 void CheckRange(Archive& ar, const char* name, long index, const T& v, Range r) {
-    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    if constexpr (std::is_same_v<T, float>) {
+        // Reported as the file wrote it (1e-07, not 1.0000000116860974e-07).
+        char buf[32];
+        auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        *end = 0;
+        double d = std::strtod(buf, nullptr);
+        if (!(d >= r.min && d <= r.max)) ar.OutOfRange(name, index, d, r);
+    } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
         double d = static_cast<double>(v);
         if (!(d >= r.min && d <= r.max)) ar.OutOfRange(name, index, d, r);
     } else if constexpr (requires { v.has_value(); }) {

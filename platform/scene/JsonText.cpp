@@ -154,7 +154,9 @@ private:
                 if (i == head) path += "...";
                 continue;
             }
-            path += steps[i];
+            // "...children[0]" rather than "....children[0]".
+            bool afterDots = shorten && steps.size() > head + tail + 1 && i == steps.size() - tail;
+            path += afterDots && steps[i][0] == '.' ? steps[i].substr(1) : steps[i];
         }
         return path;
     }

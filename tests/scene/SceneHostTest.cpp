@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/scene/SceneHost.h"
+#include "platform/util/Log.h"
 
 using namespace isles;
 
@@ -56,4 +57,35 @@ TEST(SceneHost, ImmediateLoadReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_NE(host.Current()->FindByName("A"), nullptr);
     host.LoadScene(7);  // no such index: logged, nothing happens
     EXPECT_FALSE(host.IsLoading());
+}
+
+// A scene that does not load never tears down the one that runs: the problems are logged and
+// the current scene goes on, whether the load was immediate, in the background or by file.
+TEST(SceneHost, ALoadThatFailsKeepsTheCurrentSceneRunning) {
+    WriteFile("a.json", R"({"objects": [{"name": "A"}]})");
+    std::string bad = WriteFile("bad.json", R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})");
+    SceneList list;
+    ASSERT_TRUE(list.Load(WriteFile("badlist.json", R"({"scenes": ["a.json", "bad.json"]})")).empty());
+    const std::string problem = bad + ": $.objects[0].components[0].type: unknown component type 'Nope'";
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "background" : "immediate");
+        SceneHost host(list, 1);
+        host.SetDeterministicLoads(true);
+        ASSERT_TRUE(host.OpenIndex(0).empty());
+        Scene* running = host.Current();
+        LogCapture log;
+        Log::SetEcho(false);
+        if (background) host.LoadSceneInBackground(1);
+        else host.LoadScene(1);
+        for (int i = 0; i < 3; ++i) host.Tick(0.1f);
+        Log::SetEcho(true);
+        EXPECT_EQ(host.Current(), running);
+        EXPECT_NE(host.Current()->FindByName("A"), nullptr);
+        EXPECT_FALSE(host.IsLoading());
+        EXPECT_EQ(host.LastErrors(), std::vector<std::string>{problem});
+        EXPECT_TRUE(log.Contains(problem));
+        EXPECT_TRUE(log.Contains(bad + ": scene not loaded (1 problem(s)); the current scene goes on"));
+        EXPECT_EQ(host.Open(bad), std::vector<std::string>{problem});
+        EXPECT_EQ(host.Current(), running);
+    }
 }
