@@ -6,7 +6,6 @@
 //         Field(ar, "numberOfIcons", numberOfIcons, Range{0, 100});  // a value outside is a bad field
 //     }
 // The scene loader, Instantiate's copy and the dump of a live scene all walk these lists.
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -18,6 +17,7 @@
 
 #include "platform/core/Enum.h"
 #include "platform/core/Object.h"
+#include "platform/util/FloatChars.h"
 #include "platform/util/Math.h"
 
 namespace isles {
@@ -103,7 +103,7 @@ void CheckRange(Archive& ar, const char* name, long index, const T& v, Range r) 
     if constexpr (std::is_same_v<T, float>) {
         // Reported as the file wrote it (1e-07, not 1.0000000116860974e-07).
         char buf[32];
-        auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        char* end = ShortestChars(buf, buf + sizeof buf - 1, v);
         *end = 0;
         double d = std::strtod(buf, nullptr);
         if (!(d >= r.min && d <= r.max)) ar.OutOfRange(name, index, d, r);

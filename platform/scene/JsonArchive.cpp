@@ -322,8 +322,7 @@ void JsonReader::EndList() { stack_.pop_back(); }
 static std::string NumberText(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return std::string(buf, ShortestChars(buf, buf + sizeof buf, v));
 }
 
 void JsonReader::OutOfRange(const char* name, long index, double value, Range range) {
