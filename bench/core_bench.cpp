@@ -2,6 +2,8 @@
 // Goals: ≤ 5 ns per component per frame with 10,000 components of mixed classes created in a
 // shuffled order (so the indirect calls are not predicted for free, as in a real scene);
 // ≤ 200 ns per routine resume including the scheduler. The goal lines follow the table.
+// FindObjectOfType independent of the scene's size (the ByCast runs are the walk over every
+// component that the scene's index replaced).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -131,12 +133,101 @@ void BM_RoutineResume(benchmark::State& state) {
     state.counters["s_per_resume"] = PerItem(state, n);
 }
 
+// Searches in a scene of n components of mixed classes plus one Target made last: the index reads
+// the Target list, the walk it replaced cast every live component.
+class Target : public Component {
+    ISLES_COMPONENT(Target)
+};
+
+struct SearchScene {
+    Scene scene{1};
+    GameObject* holder = nullptr;
+    explicit SearchScene(int n) {
+        for (int i = 0; i < n; i += 4) {
+            GameObject& go = scene.CreateObject("o");
+            go.AddComponent<SpinA>();
+            go.AddComponent<SpinB>();
+            go.AddComponent<SpinC>();
+            go.AddComponent<Idle>();
+        }
+        holder = &scene.CreateObject("holder");
+        holder->AddComponent<SpinA>();
+        holder->AddComponent<SpinB>();
+        holder->AddComponent<SpinC>();
+        holder->AddComponent<Idle>();
+        holder->AddComponent<Target>();
+        scene.Tick(1 / 60.f);
+    }
+};
+
+template <class T>
+T* FindByCast(SceneContext& scene) {
+    for (Component* c : scene.AllComponents()) {
+        if (c->IsDestroying() || !c->gameObject().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindAllByCast(SceneContext& scene) {
+    std::vector<T*> out;
+    for (Component* c : scene.AllComponents()) {
+        if (c->IsDestroying() || !c->gameObject().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+void BM_FindObjectOfType(benchmark::State& state) {
+    SearchScene s(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(FindObjectOfType<Target>(s.scene));
+}
+
+void BM_FindObjectOfTypeByCast(benchmark::State& state) {
+    SearchScene s(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(FindByCast<Target>(s.scene));
+}
+
+// A quarter of the scene matches.
+void BM_FindObjectsOfType(benchmark::State& state) {
+    SearchScene s(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(FindObjectsOfType<SpinC>(s.scene).size());
+}
+
+void BM_FindObjectsOfTypeByCast(benchmark::State& state) {
+    SearchScene s(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(FindAllByCast<SpinC>(s.scene).size());
+}
+
+// The last of an object's six components (its transform first).
+void BM_GetComponent(benchmark::State& state) {
+    SearchScene s(4);
+    for (auto _ : state) benchmark::DoNotOptimize(s.holder->GetComponent<Target>());
+}
+
+void BM_GetComponentByCast(benchmark::State& state) {
+    SearchScene s(4);
+    auto byCast = [&]() -> Target* {
+        for (auto& c : s.holder->Components())
+            if (auto* t = dynamic_cast<Target*>(c.get())) return t;
+        return nullptr;
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(byCast());
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameDispatch)->Args({4, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithWaitingStarts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareVirtualCalls)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindObjectOfType)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FindObjectOfTypeByCast)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindObjectsOfType)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindObjectsOfTypeByCast)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetComponent)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_GetComponentByCast)->Unit(benchmark::kNanosecond);
 int main(int argc, char** argv) {
     using bench_goals::Goal;
     return bench_goals::RunWithGoals(

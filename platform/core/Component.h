@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeId.h"
@@ -84,6 +85,7 @@ public:
         uint64_t sequence = 0;         // creation order
     };
     LifeState& Life() { return life_; }
+    const LifeState& Life() const { return life_; }
     bool WantsUpdate() const { return wantsUpdate_; }
     bool WantsLateUpdate() const { return wantsLateUpdate_; }
 
@@ -97,8 +99,11 @@ protected:
 
 private:
     friend class GameObject;
+    friend class ComponentIndex;
     void TakeInstancePlace(uint32_t typeId);
+    ComponentKind* Kind() const { return kind_; }
     GameObject* gameObject_ = nullptr;
+    ComponentKind* kind_ = nullptr;  // the scene's record of this class, set when attached
     LifeState life_;
     bool wantsUpdate_ = true;
     bool wantsLateUpdate_ = true;

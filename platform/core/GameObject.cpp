@@ -10,6 +10,7 @@ GameObject::GameObject(SceneContext& scene, std::string n) : name(std::move(n)),
     scene.objects_.Add(*this);
     auto t = std::make_unique<Transform>();
     scene.objects_.Add(*t);
+    t->kind_ = &scene.index_.KindOf(*t);
     t->gameObject_ = this;
     transform_ = t.get();
     components_.push_back(std::move(t));
@@ -25,6 +26,7 @@ GameObject::~GameObject() {
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
     scene_->objects_.Add(*c);
+    c->kind_ = &scene_->index_.KindOf(*c);
     c->gameObject_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));

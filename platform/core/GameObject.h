@@ -45,16 +45,19 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    // Whether a component is of T is learnt once per class (ComponentIndex.h), not cast here.
     template <class T>
     T* GetComponent() const {
+        const uint32_t type = TypeIdOf<T>();
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->kind_->Is(*c, type, &IsOfType<T>)) return ComponentAs<T>(c.get());
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
+        const uint32_t type = TypeIdOf<T>();
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (c->kind_->Is(*c, type, &IsOfType<T>)) out.push_back(ComponentAs<T>(c.get()));
     }
     // Depth first, the object itself first; hidden objects are skipped unless asked.
     template <class T>

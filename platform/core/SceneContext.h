@@ -57,6 +57,12 @@ public:
         uint32_t id = TypeIdOf<T>();
         return id < instances_.size() ? static_cast<T*>(instances_[id].GetObject()) : nullptr;
     }
+    // The live components of T's class or a subclass, in creation order, destroyed-marked and
+    // inactive ones included: the list behind the scene searches.
+    template <class T>
+    const std::vector<Component*>& ComponentsOfType() {
+        return index_.ListOf(TypeIdOf<T>(), &IsOfType<T>, AllComponents());
+    }
     // This scene's objects: every handle made here resolves in this table and nowhere else.
     const ObjectTable& Objects() const { return objects_; }
     // Values that outlive this scene when its host loads the next one.
@@ -69,6 +75,8 @@ public:
 
 protected:
     virtual void* FindService(std::type_index type) = 0;
+    // The scene keeps it in step with AllComponents().
+    ComponentIndex& Index() { return index_; }
     void ShareSession(std::shared_ptr<SceneSession> session) { session_ = std::move(session); }
     const std::shared_ptr<SceneSession>& SharedSession() const { return session_; }
 
@@ -83,16 +91,19 @@ private:
     // Declared first among the scene's members, so it outlives every object.
     ObjectTable objects_;
     std::vector<RefBase> instances_;  // by TypeIdOf
+    ComponentIndex index_;
     std::shared_ptr<SceneSession> session_ = std::make_shared<SceneSession>();
 };
 
 // The one active object of a kind: the first found among live, active objects, in creation order.
+// Searches read the scene's index of its components by class (ComponentIndex.h): the cost is that
+// of the matches skipped before the first active one, whatever the size of the scene.
 template <class T>
 T* FindObjectOfType(SceneContext& scene, bool includeInactive = false) {
-    for (Component* c : scene.AllComponents()) {
+    for (Component* c : scene.ComponentsOfType<T>()) {
         if (c->IsDestroying()) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        return ComponentAs<T>(c);
     }
     return nullptr;
 }
@@ -100,10 +111,10 @@ T* FindObjectOfType(SceneContext& scene, bool includeInactive = false) {
 template <class T>
 std::vector<T*> FindObjectsOfType(SceneContext& scene, bool includeInactive = false) {
     std::vector<T*> out;
-    for (Component* c : scene.AllComponents()) {
+    for (Component* c : scene.ComponentsOfType<T>()) {
         if (c->IsDestroying()) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.push_back(ComponentAs<T>(c));
     }
     return out;
 }

@@ -28,6 +28,7 @@ Scene::~Scene() {
         if (c->Life().awoken) c->OnDestroy();
     }
     components_.clear();
+    Index().ClearLists();
     routines_.reset();
     while (!objects_.empty()) objects_.pop_back();
     services_.clear();
@@ -115,6 +116,7 @@ void Scene::InsertBySequence(std::vector<Component*>& list, Component* c) {
 void Scene::OnComponentAdded(Component& c) {
     c.Life().sequence = nextSequence_++;
     components_.push_back(&c);
+    Index().Added(c);
     if (dynamic_cast<Transform*>(&c)) {
         // Transforms have no hooks; keep them out of the frame lists.
         c.Life().awoken = c.Life().started = true;
@@ -320,6 +322,7 @@ void Scene::Destroy(Object& target, float delay) {
 void Scene::ForgetComponent(Component* c) {
     auto drop = [c](std::vector<Component*>& v) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); };
     drop(components_);
+    Index().Removed(*c);  // a template's component was never indexed: nothing to drop
     drop(pendingStart_);
     drop(updates_);
     drop(lateUpdates_);
