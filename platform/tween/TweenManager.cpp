@@ -1,5 +1,7 @@
 #include "platform/tween/TweenManager.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/Time.h"
@@ -41,9 +43,10 @@ Tween& Tween::SetLink(const Object& owner) {
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto* t = TweenManager::Find(*this)) {
+    TweenManager* m = nullptr;
+    if (auto* t = TweenManager::Find(*this, &m)) {
         t->hasCallback = static_cast<bool>(callback);
-        manager_->callbacks_[slot_] = std::move(callback);
+        m->callbacks_[slot_] = std::move(callback);
     }
     return *this;
 }
@@ -51,17 +54,45 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 bool Tween::IsActive() const { return TweenManager::Find(*this) != nullptr; }
 
 void Tween::Kill() {
-    if (auto* t = TweenManager::Find(*this)) {
+    TweenManager* m = nullptr;
+    if (auto* t = TweenManager::Find(*this, &m)) {
         t->dead = true;
-        manager_->anyDead_ = true;
+        m->anyDead_ = true;
     }
 }
 
 // ---- manager ---------------------------------------------------------------------------------
 
-TweenManager::Data* TweenManager::Find(const Tween& handle) {
-    TweenManager* m = handle.manager_;
+namespace {
+
+// The managers living on this thread; a handle finds its own here by id.
+thread_local std::vector<TweenManager*> t_managers;
+thread_local TweenManager* t_lastManager = nullptr;
+
+uint32_t NewManagerId() {
+    static std::atomic<uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+TweenManager::TweenManager(SceneContext& scene) : scene_(scene), id_(NewManagerId()) { t_managers.push_back(this); }
+
+TweenManager::~TweenManager() {
+    std::erase(t_managers, this);
+    if (t_lastManager == this) t_lastManager = nullptr;
+}
+
+TweenManager::Data* TweenManager::Find(const Tween& handle, TweenManager** owner) {
+    if (handle.manager_ == 0) return nullptr;
+    TweenManager* m = t_lastManager;
+    if (!m || m->id_ != handle.manager_) {
+        m = nullptr;
+        for (TweenManager* candidate : t_managers)
+            if (candidate->id_ == handle.manager_) m = t_lastManager = candidate;
+    }
     if (!m || handle.slot_ >= m->slots_.size()) return nullptr;
+    if (owner) *owner = m;
     Slot& s = m->slots_[handle.slot_];
     if (!s.used || s.generation != handle.generation_) return nullptr;
     Data& t = m->tweens_[s.index];
@@ -88,7 +119,7 @@ Tween TweenManager::Create(TweenProperty property, const Object& target, const f
     t.createdFrame = scene_.GetTime().frameCount;
     t.slot = slot;
     t.property = property;
-    return Tween(this, slot, s.generation);
+    return Tween(id_, slot, s.generation);
 }
 
 Tween TweenManager::Move(Transform& target, Vec3 end, float duration) {

@@ -15,7 +15,9 @@
 //   its callback; so does a killed one.
 // - Tweens advance in creation order, so when several drive one target the newest one's write
 //   is the one that stays.
-// Handles belong to their scene; do not keep them past it.
+// A handle names its manager by an id that is never reused and finds it only on the thread that
+// runs its scene: a handle kept past its scene, carried to another thread or handed to another
+// scene's code does nothing, like one whose tween ended.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -43,7 +45,7 @@ enum class TweenProperty : uint8_t {
     Alpha,
 };
 
-// A handle to one tween; setters on an ended tween do nothing.
+// A handle to one tween; setters on an ended tween (or a stale or foreign handle) do nothing.
 class Tween {
 public:
     Tween() = default;
@@ -60,15 +62,19 @@ public:
 
 private:
     friend class TweenManager;
-    Tween(TweenManager* m, uint32_t slot, uint32_t generation) : manager_(m), slot_(slot), generation_(generation) {}
-    TweenManager* manager_ = nullptr;
+    Tween(uint32_t manager, uint32_t slot, uint32_t generation)
+        : manager_(manager), slot_(slot), generation_(generation) {}
+    uint32_t manager_ = 0;  // id of the manager that made it; 0 for an empty handle
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };
 
 class TweenManager final : public SceneSystem {
 public:
-    explicit TweenManager(SceneContext& scene) : scene_(scene) {}
+    explicit TweenManager(SceneContext& scene);
+    ~TweenManager() override;
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
 
     Tween Move(Transform& target, Vec3 end, float duration);
     Tween LocalMove(Transform& target, Vec3 end, float duration);
@@ -114,12 +120,15 @@ private:
     };
 
     Tween Create(TweenProperty property, const Object& target, const float* end, int n, float duration);
-    static Data* Find(const Tween& handle);  // null for an empty, ended or killed tween
+    // Null for an empty, ended or killed tween, and for a handle of a manager that is gone or
+    // lives on another thread; `owner` gets the manager.
+    static Data* Find(const Tween& handle, TweenManager** owner = nullptr);
     void Capture(Data& t, Object& target);
     void Apply(Data& t, Object& target, float eased);
     void Compact();
 
     SceneContext& scene_;
+    uint32_t id_;
     std::vector<Data> tweens_;  // creation order
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "UiTestParts.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
@@ -191,3 +193,32 @@ TEST_F(Tweening, TheNewestTweenOnATargetHasTheLastWord) {
 }
 
 }  // namespace
+
+// A handle names its manager by id: kept past its scene, or carried to another thread, it does
+// nothing, and it never reaches a tween of a later scene that took the same slot.
+TEST(TweenHandle, AStaleOrForeignHandleDoesNothing) {
+    Tween stale;
+    {
+        Scene gone{1};
+        GameObject& go = gone.CreateObject("a");
+        stale = gone.Service<TweenManager>()->Move(go.transform(), {1, 0, 0}, 1);
+        ASSERT_TRUE(stale.IsActive());
+    }
+    Scene later{2};
+    GameObject& go = later.CreateObject("b");
+    Tween fresh = later.Service<TweenManager>()->Move(go.transform(), {1, 0, 0}, 1);
+    EXPECT_FALSE(stale.IsActive());
+    stale.SetDelay(5).SetLoops(3).Kill();
+    EXPECT_TRUE(fresh.IsActive()) << "the stale handle reached the new scene's tween";
+
+    bool seenThere = true;
+    std::thread other([&] {
+        seenThere = fresh.IsActive();
+        fresh.Kill();
+    });
+    other.join();
+    EXPECT_FALSE(seenThere);
+    EXPECT_TRUE(fresh.IsActive()) << "another thread cannot end this scene's tween";
+    later.Tick(0.5f);
+    EXPECT_GT(go.transform().position().x, 0.0f);
+}
