@@ -19,8 +19,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configure once; again whenever ISLES_CMAKE_ARGS asks for options (kept in the cache after).
+if [ ! -f "$build_dir/CMakeCache.txt" ] || [ -n "${ISLES_CMAKE_ARGS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ISLES_CMAKE_ARGS:-}
 fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Fails when a test fails.
+# ISLES_BUILD_DIR picks the build folder (default build); ISLES_CMAKE_ARGS adds configure options
+# (CI passes -DISLES_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

@@ -129,7 +129,6 @@ private:
     int buildIndex_ = -1;
     uint64_t nextSequence_ = 1;
     bool batch_ = false;
-    bool listsDirty_ = false;
 };
 
 // Installs the platform systems (physics, navigation, animation, tweens ...) into a new scene and
