@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/AutoPlay.h"
+#include "app/RunLoop.h"
 #include "app/SaveSession.h"
 #include "app/AutoPlayProgress.h"
 #include "DiamondManager.h"
@@ -14,7 +15,10 @@
 #include "ResourceSystem.h"
 #include "UnlockManager.h"
 #include "platform/util/NumberFormat.h"
+#include "platform/scene/Recording.h"
 #include "platform/scene/SceneDump.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/StateHash.h"
 #include "platform/util/Log.h"
 
 namespace isles {
@@ -74,7 +78,25 @@ static void PrintAutoPlay(Scene& scene, const AutoPlay& bot) {
                 held.empty() ? "" : (", holding" + held).c_str());
 }
 
-int RunHeadless(const RunOptions& opt) {
+// The hash of the text of the scene file the host opened first ("" when it cannot be read).
+static std::string SceneFileHash(SceneHost& host) {
+    std::string text;
+    return host.Current() && ReadTextFile(host.Current()->SourcePath(), text) ? TextHash(text) : "";
+}
+
+int RunHeadless(const RunOptions& given) {
+    RunOptions opt = given;
+    // A replay takes its seed, scene, length and input from the recording.
+    Recording replay;
+    const bool replaying = !opt.replayFile.empty(), recording = !opt.recordFile.empty();
+    if (replaying) {
+        auto errors = replay.Load(opt.replayFile);
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        if (!errors.empty()) return 2;
+        opt.seed = replay.seed;
+        opt.scene = replay.scene;
+        opt.devKeys = replay.devKeys;
+    }
     SceneList list;
     if (int rc = ReadSceneList(opt, list)) return rc;
     // Counts warnings and errors for the summary, those of the load (Awake, the navmesh) too;
@@ -85,7 +107,13 @@ int RunHeadless(const RunOptions& opt) {
     host.SetDeterministicLoads(true);
     if (int rc = OpenScene(opt, host)) return rc;
     InputScript script;
-    if (int rc = LoadInputScript(opt, script)) return rc;
+    if (replaying) {
+        auto errors = script.Load({{"events", replay.events}}, opt.replayFile);
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        if (!errors.empty()) return 2;
+    } else if (int rc = LoadInputScript(opt, script)) {
+        return rc;
+    }
     if (opt.validate) {
         int loadErrors = 0;
         for (auto& l : counts.Lines()) loadErrors += l.level == LogLevel::Error;
@@ -96,6 +124,10 @@ int RunHeadless(const RunOptions& opt) {
         std::printf("ok: %s\n", host.Current()->SourcePath().c_str());
         return 0;
     }
+    const std::string sceneHash = SceneFileHash(host);
+    if (replaying && sceneHash != replay.sceneHash)
+        std::fprintf(stderr, "warning: %s was recorded with another version of the scene file %s\n",
+                     opt.replayFile.c_str(), host.Current()->SourcePath().c_str());
 
     AutoPlay bot(opt.seed);
     // Headless runs keep a save only when asked to.
@@ -103,26 +135,29 @@ int RunHeadless(const RunOptions& opt) {
     if (!opt.saveFile.empty()) save.emplace(opt.saveFile, std::filesystem::path());
     AutoPlayProgress progress;
     const bool track = opt.autoplay && (opt.progress || opt.untilComplete);
+    InputRecorder recorder;
+    RunLoop loop(host, script, opt.autoplay ? &bot : nullptr, recording ? &recorder : nullptr);
+    if (save) loop.beforeBot = [&](Scene& scene) { save->BeforeTick(scene); };
+    loop.hashSeconds = replaying || recording;
+    int diverged = 0;
+    if (replaying)
+        loop.onSecond = [&](int second, const std::string& hash) {
+            std::printf("second %d: %s\n", second, hash.c_str());
+            if (!diverged && static_cast<size_t>(second) <= replay.stateHashes.size() &&
+                replay.stateHashes[second - 1] != hash)
+                diverged = second;
+        };
     // Until complete, a run may take a long day of game time unless --seconds bounds it.
     const double seconds = opt.seconds >= 0 ? opt.seconds : opt.untilComplete ? 24 * 3600.0 : 10.0;
-    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-    const float dt = 1.0f / 60.0f;
+    const int frames = replaying ? replay.frames : static_cast<int>(seconds * 60.0 + 0.5);
     double nextLine = 60;
-    int played = 0;
-    for (int f = 0; f < frames; ++f) {
-        played = f + 1;
-        Scene* scene = host.Current();
-        if (!scene) break;
-        script.Apply(*scene, f / 60.0);
-        if (save) save->BeforeTick(*scene);
-        if (opt.autoplay) bot.Step(*scene);
-        host.Tick(dt);
-        if (!host.Current()) {
+    while (loop.frames() < frames && !diverged) {
+        if (!loop.Frame()) {
             std::fprintf(stderr, "scene load failed\n");
             return 2;
         }
         // Twice a second of real time is fine enough for a pacing measured in minutes.
-        if (!track || f % 30 != 29) continue;
+        if (!track || loop.frames() % 30 != 0) continue;
         Scene& now = *host.Current();
         for (const ProgressEvent& e : progress.Sample(now)) {
             if (!opt.progress) continue;
@@ -138,6 +173,21 @@ int RunHeadless(const RunOptions& opt) {
         }
         if (opt.untilComplete && progress.Complete()) break;
     }
+    if (diverged) {
+        std::fprintf(stderr, "replay diverges at second %d: recorded %s, replayed %s\n", diverged,
+                     replay.stateHashes[diverged - 1].c_str(), loop.StateHashes()[diverged - 1].c_str());
+        return 1;
+    }
+    if (replaying)
+        std::printf("replay: the %zu recorded seconds match\n",
+                    std::min(replay.stateHashes.size(), loop.StateHashes().size()));
+    if (recording) {
+        Recording out{opt.seed, opt.scene, sceneHash, opt.devKeys, loop.frames(), recorder.Events(), loop.StateHashes()};
+        if (!out.Save(opt.recordFile)) {
+            std::fprintf(stderr, "cannot write the recording to %s\n", opt.recordFile.c_str());
+            return 1;
+        }
+    }
     Scene& scene = *host.Current();
     if (save) save->SaveNow(&scene);
     if (!opt.dumpFile.empty() && !WriteDump(scene, opt.dumpFile)) {
@@ -152,7 +202,7 @@ int RunHeadless(const RunOptions& opt) {
     size_t objects = scene.RootObjects().size();
     std::printf("isles: scene %s, %d frames, game time %.2f s, %zu root objects, %zu components, "
                 "%d warnings, %d errors\n",
-                scene.SourcePath().c_str(), played, scene.GetTime().time, objects, scene.AllComponents().size(),
+                scene.SourcePath().c_str(), loop.frames(), scene.GetTime().time, objects, scene.AllComponents().size(),
                 warnings, errors);
     if (opt.autoplay) PrintAutoPlay(scene, bot);
     if (track) {

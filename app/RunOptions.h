@@ -21,6 +21,8 @@ struct RunOptions {
     bool devKeys = false;   // the developer keys answer (they are off for players)
     bool progress = false;  // headless autoplay: a progress line per game minute, a line per opening
     bool untilComplete = false;  // headless autoplay: stop once every point is open and every main quest done
+    std::string recordFile;  // headless: write the run's seed, scene, input and hashes here
+    std::string replayFile;  // headless: play a recording back and check its hashes
     double screenshotAt = 1.0;
     std::string screenshotFile;
     double fps = 60;  // window: frame cap

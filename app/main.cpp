@@ -94,6 +94,17 @@ int main(int argc, char** argv) {
     app.add_flag("--until-complete", opt.untilComplete,
                  "Headless autoplay: run until every unlock point is open and every main quest done (or --seconds "
                  "runs out); exit 0 only when complete, 3 otherwise");
+    app.add_option("--record", opt.recordFile,
+                   "Headless: write the seed, the scene's hash, every frame's input and a state hash per second");
+    app.add_option("--replay", opt.replayFile,
+                   "Headless: play a recording back, print a state hash per second, exit 1 where it diverges")
+        ->excludes("--record")
+        ->excludes("--scene")
+        ->excludes("--seed")
+        ->excludes("--seconds")
+        ->excludes("--input")
+        ->excludes("--autoplay")
+        ->excludes("--dev-keys");
     app.add_flag("--validate", opt.validate, "Only check the scene file (and the input script); exit 2 on problems");
     CLI::Option* shot = app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit");
     app.add_option("--screenshot-at", opt.screenshotAt, "Window: game seconds at which to take the screenshot")
@@ -131,7 +142,8 @@ int main(int argc, char** argv) {
 
     bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
                    (std::getenv("SDL_VIDEODRIVER") && std::string(std::getenv("SDL_VIDEODRIVER")) == "offscreen");
-    bool useWindow = !opt.validate && !opt.headless && (opt.window || display || !opt.screenshotFile.empty());
+    const bool recording = !opt.recordFile.empty() || !opt.replayFile.empty();
+    bool useWindow = !opt.validate && !opt.headless && !recording && (opt.window || display || !opt.screenshotFile.empty());
 #ifdef ISLES_HAS_WINDOW
     if (useWindow) return RunWindow(opt);
 #else

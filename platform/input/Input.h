@@ -49,6 +49,7 @@ public:
     const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
     const std::vector<Touch>& touches() const { return touches_; }
     float screenWidth() const { return screenW_; }
+    const std::set<std::string, std::less<>>& HeldKeys() const { return held_; }
     float screenHeight() const { return screenH_; }
 
 private:

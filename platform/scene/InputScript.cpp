@@ -6,6 +6,7 @@
 #include "platform/scene/SceneDump.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 #include "platform/util/Log.h"
 
 namespace isles {
@@ -29,7 +30,7 @@ std::vector<std::string> InputScript::Load(const json& doc, const std::string& s
     }
     const json& list = doc["events"];
     static const std::vector<std::string> kActions = {"joystick", "key", "keyDown", "keyUp", "click",
-                                                      "pointer", "touches", "log"};
+                                                      "slider", "pointer", "touches", "log"};
     double last = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         std::string path = "$.events[" + std::to_string(i) + "]";
@@ -44,7 +45,7 @@ std::vector<std::string> InputScript::Load(const json& doc, const std::string& s
         last = t;
         int actions = 0;
         for (auto& [k, v] : e.items()) {
-            if (k == "t" || k == "button") continue;
+            if (k == "t" || k == "button" || k == "nth" || k == "value") continue;
             if (std::find(kActions.begin(), kActions.end(), k) == kActions.end()) {
                 fail(path + "." + k, "unknown action");
                 continue;
@@ -52,12 +53,16 @@ std::vector<std::string> InputScript::Load(const json& doc, const std::string& s
             ++actions;
             if (k == "joystick" && !IsVec2(v)) fail(path + ".joystick", "expected [x, y]");
             if (k == "pointer" && !IsVec2(v)) fail(path + ".pointer", "expected [x, y]");
-            if ((k == "key" || k == "keyDown" || k == "keyUp" || k == "click" || k == "log") && !v.is_string())
+            if ((k == "key" || k == "keyDown" || k == "keyUp" || k == "click" || k == "slider" || k == "log") &&
+                !v.is_string())
                 fail(path + "." + k, "expected a string");
             if (k == "touches" && (!v.is_array() || !std::all_of(v.begin(), v.end(), IsVec2)))
                 fail(path + ".touches", "expected a list of [x, y]");
         }
         if (e.contains("button") && !e["button"].is_boolean()) fail(path + ".button", "expected true or false");
+        if (e.contains("nth") && !e["nth"].is_number_unsigned()) fail(path + ".nth", "expected an index, 0 or more");
+        if (e.contains("slider") && (!e.contains("value") || !e["value"].is_number()))
+            fail(path + ".value", "expected the slider's value");
         if (actions == 0) fail(path, "no action");
         events_.push_back({t, e});
     }
@@ -81,15 +86,18 @@ void InputScript::Apply(Scene& scene, double runSeconds) {
     while (next_ < events_.size() && events_[next_].t <= runSeconds + 1e-9) Run(scene, events_[next_++].action);
 }
 
-// A button named by its object's name, or by the end of its path ("Panel/Button_Claim"):
-// the first live, shown one in creation order.
-static Button* FindButtonByPath(Scene& scene, const std::string& path) {
-    for (Button* b : FindObjectsOfType<Button>(scene)) {
-        std::string own = ObjectPath(b->gameObject());
-        if (own == path || (own.size() > path.size() && own.compare(own.size() - path.size(), path.size(), path) == 0 &&
-                            own[own.size() - path.size() - 1] == '/'))
-            return b;
-    }
+bool PathNames(const GameObject& go, const std::string& path) {
+    const std::string own = ObjectPath(go);
+    return own == path || (own.size() > path.size() && own.compare(own.size() - path.size(), path.size(), path) == 0 &&
+                           own[own.size() - path.size() - 1] == '/');
+}
+
+// A widget named by its object's name, or by the end of its path ("Panel/Button_Claim"): the
+// nth live, shown one in creation order.
+template <class W>
+static W* FindByPath(Scene& scene, const std::string& path, size_t nth) {
+    for (W* w : FindObjectsOfType<W>(scene))
+        if (PathNames(w->gameObject(), path) && nth-- == 0) return w;
     return nullptr;
 }
 
@@ -124,10 +132,18 @@ void InputScript::Run(Scene& scene, const json& a) {
         }
         in.SetTouches(std::move(touches));
     }
+    const size_t nth = a.contains("nth") ? a["nth"].get<size_t>() : 0;
+    if (a.contains("slider")) {
+        std::string name = a["slider"].get<std::string>();
+        if (Slider* slider = FindByPath<Slider>(scene, name, nth))
+            slider->SetValue(a["value"].get<float>());
+        else
+            Log::Warning("input script: no slider '" + name + "' to set");
+    }
     if (a.contains("click")) {
         std::string name = a["click"].get<std::string>();
         auto* ui = scene.Service<UiSystem>();
-        Button* button = ui ? FindButtonByPath(scene, name) : nullptr;
+        Button* button = ui ? FindByPath<Button>(scene, name, nth) : nullptr;
         if (!button || !ui->ClickButton(*button)) Log::Warning("input script: no button '" + name + "' to click");
     }
     if (a.contains("log")) Log::Info(a["log"].get<std::string>());

@@ -7,7 +7,10 @@
 //   {"key": "a"}                          press now, release on the next frame
 //   {"keyDown": "a"} / {"keyUp": "a"}     hold and release
 //   {"click": "Button_Claim"}             click the first live, shown button of that object name
-//                                         (or path "Panel/Button_Claim")
+//                                         (or path "Panel/Button_Claim"); with "nth": k the
+//                                         k-th (from 0) of those in creation order
+//   {"slider": "Slider_Exchange", "value": 12}   set a slider as a drag would (listeners told);
+//                                         found like a button, "nth" too
 //   {"pointer": [x, y], "button": true}   primary pointer position (screen pixels) and button
 //   {"touches": [[x, y], ...]}            the touches held this frame ([] lifts them)
 //   {"log": "text"}                       writes a line to the log (handy in long scripts)
@@ -21,7 +24,11 @@
 
 namespace isles {
 
+class GameObject;
 class Scene;
+
+// Whether `path` names the object as a script names it: its whole path, or the end of it after a '/'.
+bool PathNames(const GameObject& go, const std::string& path);
 
 class InputScript {
 public:

@@ -34,6 +34,7 @@ public:
     // Scripts and bots: the axes hold until changed or cleared (each clamped to [-1, 1]).
     void SetAxes(float horizontal, float vertical);
     void ClearAxes() { script_ = {}; }
+    Vec2 ScriptAxes() const { return script_; }
 
     // Fed by the UI system; points are in the stick's own rectangle space.
     void BeginDrag(Vec2 local, Vec2 rectCenter, float radius);

@@ -246,7 +246,12 @@ bool UiSystem::ClickButton(Button& button) {
     for (const Transform* t = &button.transform(); t; t = t->parent())
         if (auto* g = t->gameObject().GetComponent<OpacityGroup>(); g && g->IsEnabled() && !g->blocksInput)
             return false;
-    return button.Click();
+    if (!clickListener_) return button.Click();
+    Ref<Button> held(&button);
+    clickListener_(button, false);
+    const bool clicked = button.Click();
+    if (held) clickListener_(button, true);
+    return clicked;
 }
 
 Button* UiSystem::FindButton(std::string_view name) const {

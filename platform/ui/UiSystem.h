@@ -9,6 +9,7 @@
 // child on top of its parent. Buttons, sliders, sticks and images marked raycastTarget take hits;
 // an opacity group with blocksInput off lets hits through its whole subtree. A click is a press
 // and a release over the same button; a press and release in one frame counts.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,10 @@ public:
     // The first active button on an object of that name.
     Button* FindButton(std::string_view objectName) const;
     bool ClickButtonNamed(std::string_view objectName);
+    // Told of each click made through ClickButton (a driver's press: script, bot, test) just
+    // before it goes through (done = false) and just after (done = true); a pointer's or
+    // finger's click is not a driver's and is not told.
+    void SetClickListener(std::function<void(Button&, bool done)> listener) { clickListener_ = std::move(listener); }
     // Centre of an element's rectangle on the screen; empty when it is not under a canvas (or a
     // world canvas without a main camera in front of it).
     std::optional<Vec2> ScreenCenter(const UiRect& rect);
@@ -108,6 +113,7 @@ private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<OnScreenJoystick>> joysticks_;
     std::vector<Press> presses_;
+    std::function<void(Button&, bool)> clickListener_;
 };
 
 }  // namespace isles
