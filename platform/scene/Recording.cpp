@@ -42,7 +42,7 @@ std::vector<std::string> Recording::FromJson(const json& doc, const std::string&
         else
             fail("$.devKeys", "expected true or false");
     }
-    if (auto* v = need("frames", [](const json& j) { return j.is_number_unsigned() && j.get<uint64_t>() <= 1u << 30; },
+    if (auto* v = need("frames", [](const json& j) { return j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<int64_t>() <= 1 << 30; },
                        "expected a number of frames, 0 to 2^30"))
         frames = v->get<int>();
     if (auto* v = need("events", [](const json& j) { return j.is_array(); }, "expected a list of events")) events = *v;
