@@ -55,10 +55,7 @@ if [ "$only" != "suite" ]; then
     exit 2
   fi
   if ! command -v godot3-server >/dev/null; then
-    echo "installing: godot3-server"
-    if [ "$(id -u)" -eq 0 ]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq godot3-server || exit 2
+    bash tools/install-missing.sh godot3-server || exit 2
   fi
   results="$log_dir/stress.jsonl"
   for ((rep = 0; rep < reps; rep++)); do

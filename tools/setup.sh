@@ -8,16 +8,7 @@ cd "$(dirname "$0")/.."
 
 build_dir="${ISLES_BUILD_DIR:-build}"
 mapfile -t wanted < <(grep -v '^\s*#' tools/packages.txt | sed '/^\s*$/d')
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+bash tools/install-missing.sh "${wanted[@]}"
 
 # Configure once; again whenever ISLES_CMAKE_ARGS asks for options (kept in the cache after).
 if [ ! -f "$build_dir/CMakeCache.txt" ] || [ -n "${ISLES_CMAKE_ARGS:-}" ]; then

@@ -7,16 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-missing=()
-for p in emscripten python3 fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+bash tools/install-missing.sh emscripten python3 fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev
 # Debian's emscripten runs its JavaScript tools with the system's node, which finds acorn here.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
