@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzText.h"
 #include "platform/scene/InputScript.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
-#include "platform/util/Log.h"
 
 using namespace isles;
 
@@ -27,12 +27,7 @@ constexpr int kFrames = 120;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        Log::SetEcho(false);
-        return true;
-    }();
-    (void)quiet;
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text = FuzzText(data, size);
     nlohmann::json doc;
     std::vector<std::string> errors;
     if (!ParseSceneText(text, "fuzz.input.json", doc, errors)) return 0;

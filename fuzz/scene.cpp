@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/FuzzText.h"
 #include "platform/scene/SceneHost.h"
-#include "platform/util/Log.h"
 
 using namespace isles;
 
@@ -17,12 +17,7 @@ constexpr int kFrames = 30;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        Log::SetEcho(false);
-        return true;
-    }();
-    (void)quiet;
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text = FuzzText(data, size);
     // An empty scene list: a loader in the fuzzed scene asks for an index that is not there.
     SceneHost host(SceneList{}, 1);
     host.SetDeterministicLoads(true);
