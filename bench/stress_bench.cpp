@@ -411,7 +411,7 @@ int main(int argc, char** argv) {
     Log::SetEcho(false);
     using Clock = std::chrono::steady_clock;
     Scene scene(static_cast<uint64_t>(P["seed"]));
-    scene.Settings()["physics"] = {{"fixedTimestep", 1.0 / 60.0}};
+    scene.Settings().physics.fixedTimestep = 1 / 60.f;
     scene.GetTime().fixedDeltaTime = 1 / 60.f;
     auto t0 = Clock::now();
     World w = Build(scene, P);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <future>
 #include <unordered_map>
 
@@ -33,7 +32,7 @@ Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 }  // namespace
 
 struct NavigationWorld::Impl {
-    Impl(SceneContext& s, std::function<nlohmann::json()> fn) : scene(s), settingsFn(std::move(fn)) {}
+    Impl(SceneContext& s, std::function<NavMeshSettings()> fn) : scene(s), settingsFn(std::move(fn)) {}
     ~Impl() {
         FinishTile(false);
         for (NavMeshSurface* s : surfaces) s->registered_ = false;
@@ -42,7 +41,7 @@ struct NavigationWorld::Impl {
     }
 
     SceneContext& scene;
-    std::function<nlohmann::json()> settingsFn;
+    std::function<NavMeshSettings()> settingsFn;
     bool settingsApplied = false;
     NavMeshSettings settings;
     GeometrySource geometry;
@@ -85,25 +84,7 @@ struct NavigationWorld::Impl {
         if (settingsApplied) return;
         settingsApplied = true;
         if (!settingsFn) return;
-        nlohmann::json j = settingsFn();
-        if (!j.is_object()) return;
-        auto num = [&j](const char* key, float& v) {
-            auto it = j.find(key);
-            if (it != j.end() && it->is_number() && it->get<double>() > 0) v = it->get<float>();
-        };
-        auto integer = [&j](const char* key, int& v) {
-            auto it = j.find(key);
-            if (it != j.end() && it->is_number_integer() && it->get<int>() > 0) v = it->get<int>();
-        };
-        num("agentRadius", settings.agentRadius);
-        num("agentHeight", settings.agentHeight);
-        num("agentMaxSlope", settings.agentMaxSlope);
-        num("agentMaxClimb", settings.agentMaxClimb);
-        num("cellSize", settings.cellSize);
-        num("cellHeight", settings.cellHeight);
-        integer("tileSize", settings.tileSize);
-        integer("maxAgents", settings.maxAgents);
-        integer("maxObstacles", settings.maxObstacles);
+        settings = settingsFn();
     }
 
     SurfaceGeometry& Collect(NavMeshSurface& surface) {
@@ -505,7 +486,7 @@ struct NavigationWorld::Impl {
     }
 };
 
-NavigationWorld::NavigationWorld(SceneContext& scene, std::function<nlohmann::json()> settings)
+NavigationWorld::NavigationWorld(SceneContext& scene, std::function<NavMeshSettings()> settings)
     : impl_(std::make_unique<Impl>(scene, std::move(settings))) {}
 
 NavigationWorld::~NavigationWorld() = default;

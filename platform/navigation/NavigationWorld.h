@@ -9,16 +9,14 @@
 // build gives. A change that moves those bounds (new ground beyond them, higher or lower, or the
 // lowest ground gone) builds everything again at once.
 //
-// Settings ("navigation" in the scene's settings): "agentRadius" (0.5), "agentHeight" (2),
-// "agentMaxSlope" degrees (45), "agentMaxClimb" (0.4), "cellSize" (0.25), "cellHeight" (0.1),
-// "tileSize" cells (48), "maxAgents" (256), "maxObstacles" (1024).
+// Settings: a NavMeshSettings record ("navigation" in the scene's settings), read once before the
+// first build.
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/core/SceneSystem.h"
+#include "platform/navigation/NavMeshSettings.h"
 #include "platform/util/Math.h"
 
 namespace isles {
@@ -28,18 +26,6 @@ class NavMeshAgent;
 class NavMeshObstacle;
 class NavMeshSurface;
 class SceneContext;
-
-struct NavMeshSettings {
-    float agentRadius = 0.5f;
-    float agentHeight = 2.0f;
-    float agentMaxSlope = 45.0f;
-    float agentMaxClimb = 0.4f;
-    float cellSize = 0.25f;
-    float cellHeight = 0.1f;
-    int tileSize = 48;
-    int maxAgents = 256;
-    int maxObstacles = 1024;
-};
 
 class NavigationWorld final : public SceneSystem {
 public:
@@ -51,7 +37,7 @@ public:
     using GeometrySource = std::function<void(GameObject& object, bool includeChildren,
                                               std::vector<Vec3>& vertices, std::vector<int>& indices)>;
 
-    explicit NavigationWorld(SceneContext& scene, std::function<nlohmann::json()> settings = {});
+    explicit NavigationWorld(SceneContext& scene, std::function<NavMeshSettings()> settings = {});
     ~NavigationWorld() override;
     NavigationWorld(const NavigationWorld&) = delete;
     NavigationWorld& operator=(const NavigationWorld&) = delete;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneContext.h"
@@ -37,7 +36,7 @@ struct PairEvent {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(SceneContext& s, std::function<nlohmann::json()> fn)
+    explicit Impl(SceneContext& s, std::function<PhysicsSettings()> fn)
         : scene(s), settingsFn(std::move(fn)), dispatcher(&config),
           world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(ToBt(gravity));
@@ -57,7 +56,7 @@ struct PhysicsWorld::Impl {
     }
 
     SceneContext& scene;
-    std::function<nlohmann::json()> settingsFn;
+    std::function<PhysicsSettings()> settingsFn;
     bool settingsApplied = false;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
@@ -65,10 +64,10 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
 
-    Vec3 gravity{0, -9.81f, 0};
+    Vec3 gravity = PhysicsSettings{}.gravity;
     float fixedStep = 0;  // 0: the scene's Time::fixedDeltaTime
-    int maxSteps = 8;
-    bool queriesHitTriggers = true;
+    int maxSteps = PhysicsSettings{}.maxStepsPerFrame;
+    bool queriesHitTriggers = PhysicsSettings{}.queriesHitTriggers;
     double accumulator = 0;
     int64_t steps = 0;
 
@@ -103,18 +102,11 @@ struct PhysicsWorld::Impl {
         if (settingsApplied) return;
         settingsApplied = true;
         if (!settingsFn) return;
-        nlohmann::json s = settingsFn();
-        if (!s.is_object()) return;
-        auto g = s.find("gravity");
-        if (g != s.end() && g->is_array() && g->size() == 3 && (*g)[0].is_number() && (*g)[1].is_number() &&
-            (*g)[2].is_number())
-            SetGravity({(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()});
-        auto f = s.find("fixedTimestep");
-        if (f != s.end() && f->is_number() && f->get<double>() > 0) fixedStep = f->get<float>();
-        auto m = s.find("maxStepsPerFrame");
-        if (m != s.end() && m->is_number_integer() && m->get<int>() > 0) maxSteps = m->get<int>();
-        auto q = s.find("queriesHitTriggers");
-        if (q != s.end() && q->is_boolean()) queriesHitTriggers = q->get<bool>();
+        PhysicsSettings s = settingsFn();
+        SetGravity(s.gravity);
+        if (s.fixedTimestep && *s.fixedTimestep > 0) fixedStep = *s.fixedTimestep;
+        if (s.maxStepsPerFrame > 0) maxSteps = s.maxStepsPerFrame;
+        queriesHitTriggers = s.queriesHitTriggers;
     }
 
     void SetGravity(Vec3 g) {
@@ -609,7 +601,7 @@ struct PhysicsWorld::Impl {
 
 // ---- the public face ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(SceneContext& scene, std::function<nlohmann::json()> settings)
+PhysicsWorld::PhysicsWorld(SceneContext& scene, std::function<PhysicsSettings()> settings)
     : impl_(std::make_unique<Impl>(scene, std::move(settings))) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -635,13 +627,21 @@ void PhysicsWorld::Tick() {
 }
 
 Vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
-void PhysicsWorld::SetGravity(Vec3 g) { impl_->SetGravity(g); }
+// A value set in code before the first tick stays: the settings are taken first.
+void PhysicsWorld::SetGravity(Vec3 g) {
+    impl_->ApplySettings();
+    impl_->SetGravity(g);
+}
 float PhysicsWorld::FixedTimestep() const { return impl_->Step(); }
 void PhysicsWorld::SetFixedTimestep(float seconds) {
+    impl_->ApplySettings();
     if (seconds > 0) impl_->fixedStep = seconds;
 }
 bool PhysicsWorld::QueriesHitTriggers() const { return impl_->queriesHitTriggers; }
-void PhysicsWorld::SetQueriesHitTriggers(bool on) { impl_->queriesHitTriggers = on; }
+void PhysicsWorld::SetQueriesHitTriggers(bool on) {
+    impl_->ApplySettings();
+    impl_->queriesHitTriggers = on;
+}
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 int64_t PhysicsWorld::StepCount() const { return impl_->steps; }
 

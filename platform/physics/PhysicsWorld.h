@@ -21,17 +21,15 @@
 //    it along the motion, stopping a skin short of each surface met and sliding along it (along
 //    the crease in a corner), at most four sweeps.
 //
-// Settings ("physics" in the scene's settings): "gravity" [x, y, z] (default [0, -9.81, 0]),
-// "fixedTimestep" seconds (default: Time::fixedDeltaTime, 0.02), "maxStepsPerFrame" (8),
-// "queriesHitTriggers" (true).
+// Settings: a PhysicsSettings record ("physics" in the scene's settings), read once at load or
+// on the first tick, whichever comes first; the setters below change a value after that.
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/core/SceneSystem.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/util/Math.h"
 
@@ -68,8 +66,8 @@ struct MoveResult {
 
 class PhysicsWorld final : public SceneSystem {
 public:
-    // `settings` gives the scene's "physics" settings object (read at load and on the first tick).
-    explicit PhysicsWorld(SceneContext& scene, std::function<nlohmann::json()> settings = {});
+    // `settings` gives the scene's physics settings (asked once, at load or on the first tick).
+    explicit PhysicsWorld(SceneContext& scene, std::function<PhysicsSettings()> settings = {});
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

@@ -1,20 +1,18 @@
 #pragma once
-// How the world is lit and what lies behind it, from the scene file's "settings":
-//   "backgroundColor": [r, g, b], "sunDirection": [x, y, z] (where the light travels),
-//   "ambientLight": 0..1 (how bright a face turned away from the sun still is).
-#include <nlohmann/json.hpp>
-
+// How the world is lit and what lies behind it, from the scene's checked settings
+// ("backgroundColor", "sunDirection", "ambientLight").
+#include "platform/scene/SceneSettings.h"
 #include "platform/util/Math.h"
 
 namespace isles {
 
 struct WorldLook {
-    Color background{0.53f, 0.76f, 0.92f, 1};
-    Vec3 sunDirection{0.35f, -1.0f, 0.55f};
-    float ambient = 0.5f;
+    Color background = SceneSettings{}.backgroundColor;
+    Vec3 sunDirection = SceneSettings{}.sunDirection;
+    float ambient = SceneSettings{}.ambientLight;
 
-    // Missing or malformed entries keep their defaults.
-    static WorldLook FromSettings(const nlohmann::json& settings);
+    // The background is opaque whatever alpha the file gave; a sun of no length keeps the default.
+    static WorldLook FromSettings(const SceneSettings& settings);
 };
 
 }  // namespace isles

@@ -12,13 +12,12 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/SceneContext.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/Sprite.h"
 #include "platform/input/Input.h"
 #include "platform/routines/RoutineRunner.h"
+#include "platform/scene/SceneSettings.h"
 #include "platform/util/Random.h"
 
 namespace isles {
@@ -65,8 +64,8 @@ public:
     std::vector<std::string>& Tags() { return tags_; }
     std::vector<SpriteInfo>& Sprites() { return sprites_; }
     const SpriteInfo* FindSprite(std::string_view name) const;
-    // The scene file's "settings" object, for systems that read their tuning from it.
-    nlohmann::json& Settings() { return settings_; }
+    // The scene file's checked "settings"; the platform systems read their sections at load.
+    SceneSettings& Settings() { return settings_; }
     std::string& SourcePath() { return sourcePath_; }
     int& BuildIndex() { return buildIndex_; }
 
@@ -124,7 +123,7 @@ private:
     std::vector<std::string> layers_;
     std::vector<std::string> tags_;
     std::vector<SpriteInfo> sprites_;
-    nlohmann::json settings_ = nlohmann::json::object();
+    SceneSettings settings_;
     std::string sourcePath_;
     int buildIndex_ = -1;
     uint64_t nextSequence_ = 1;

@@ -220,6 +220,7 @@ std::vector<std::string> BuildScene(Scene& scene, const json& doc, const std::st
     Builder b(scene, errors);
     // Tags, sprites and settings go through their field lists; layers come in two forms.
     SceneHeader header;
+    header.settings = scene.Settings();
     header.settings.fixedDeltaTime = scene.GetTime().fixedDeltaTime;
     {
         JsonReader r(doc, "$", nullptr, errors);
@@ -233,7 +234,7 @@ std::vector<std::string> BuildScene(Scene& scene, const json& doc, const std::st
             b.Fail("$.sprites[" + std::to_string(i) + "].name", "expected the sprite's name");
         scene.Sprites().push_back(header.sprites[i]);
     }
-    if (doc.contains("settings") && doc["settings"].is_object()) scene.Settings() = doc["settings"];
+    scene.Settings() = header.settings;
     scene.GetTime().fixedDeltaTime = header.settings.fixedDeltaTime;
     scene.BeginBatch();
     if (doc.contains("templates")) b.Objects(doc["templates"], "$.templates", nullptr, true);

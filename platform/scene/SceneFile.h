@@ -6,7 +6,7 @@
 //   "layers":    {"Default": 0, "Destructible": 8},        // or a list of names, index = layer
 //   "tags":      ["Player", "Island"],
 //   "sprites":   [{"name": "Wood", "color": [0.6, 0.4, 0.2], "glyph": "W"}],
-//   "settings":  {"fixedDeltaTime": 0.02, ...},            // read by the platform systems
+//   "settings":  {"fixedDeltaTime": 0.02, ...},            // checked; see SceneSettings.h
 //   "templates": [ <object> ... ],                          // held outside the live hierarchy
 //   "objects":   [ <object> ... ]
 // }

@@ -51,20 +51,15 @@ void AppendColliderTriangles(GameObject& go, bool includeChildren, std::vector<V
     }
 }
 
-nlohmann::json SettingsSection(Scene& scene, const char* name) {
-    auto it = scene.Settings().find(name);
-    return it != scene.Settings().end() ? *it : nlohmann::json::object();
-}
-
 }  // namespace
 
 void InstallPlatformSystems(Scene& scene) {
     // Physics first in its phase: fixed steps and contact messages come before UI input.
     auto& physics = scene.AddService(
-        std::make_unique<PhysicsWorld>(scene, [&scene] { return SettingsSection(scene, "physics"); }));
+        std::make_unique<PhysicsWorld>(scene, [&scene] { return scene.Settings().physics; }));
     scene.AddSystem(FramePhase::Physics, physics);
     auto& navigation = scene.AddService(
-        std::make_unique<NavigationWorld>(scene, [&scene] { return SettingsSection(scene, "navigation"); }));
+        std::make_unique<NavigationWorld>(scene, [&scene] { return scene.Settings().navigation; }));
     navigation.SetGeometrySource(AppendColliderTriangles);
     scene.AddSystem(FramePhase::Navigation, navigation);
     // UI input runs with the physics phase, before the components' updates, so a click or a

@@ -178,7 +178,7 @@ struct NavigationWorld::Impl {
     }
 };
 
-NavigationWorld::NavigationWorld(SceneContext& scene, std::function<nlohmann::json()>)
+NavigationWorld::NavigationWorld(SceneContext& scene, std::function<NavMeshSettings()>)
     : impl_(std::make_unique<Impl>(scene)) {}
 
 NavigationWorld::~NavigationWorld() = default;
