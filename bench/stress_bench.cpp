@@ -23,6 +23,7 @@
 //  - tweens: yoyo tweens forever on a UI element's scale (even) or alpha (odd), 0.25–0.75 s.
 // Times are steady-clock marks around each frame; the figures match the peer's frame_ms_*.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -243,15 +245,36 @@ public:
     void Update() override {
         float d = Distance(transform().position(), finder->position());
         inRange = d < 6;
-        Set(0, std::snprintf(buf_, sizeof buf_, "LVL %d >> %d", level, level + 1));
-        Set(1, std::snprintf(buf_, sizeof buf_, "DMG %.1f >> %.1f", damage, damage * 1.2f));
-        Set(2, std::snprintf(buf_, sizeof buf_, "RATE %.2f/s >> %.2f/s", rate, rate * 1.25f));
-        Set(3, std::snprintf(buf_, sizeof buf_, "COST %.0f  (%.1f m)", cost, d));
+        // The same texts as "LVL %d >> %d", "DMG %.1f >> %.1f", "RATE %.2f/s >> %.2f/s" and
+        // "COST %.0f  (%.1f m)" (floats widened to double as printf does); to_chars rounds
+        // exactly as printf does, without parsing a format each time.
+        Text(0).Put("LVL ").Int(level).Put(" >> ").Int(level + 1).Done();
+        Text(1).Put("DMG ").Fixed(damage, 1).Put(" >> ").Fixed(damage * 1.2f, 1).Done();
+        Text(2).Put("RATE ").Fixed(rate, 2).Put("/s >> ").Fixed(rate * 1.25f, 2).Put("/s").Done();
+        Text(3).Put("COST ").Fixed(cost, 0).Put("  (").Fixed(d, 1).Put(" m)").Done();
     }
 
 private:
-    char buf_[64];
-    void Set(size_t i, int n) { labels[i]->text.assign(buf_, static_cast<size_t>(std::max(n, 0))); }
+    struct Writer {
+        Hub& hub;
+        TextLabel& label;
+        char* at;
+        Writer& Put(std::string_view s) {
+            at = std::copy(s.begin(), s.end(), at);
+            return *this;
+        }
+        Writer& Int(int v) {
+            at = std::to_chars(at, hub.buf_ + sizeof hub.buf_, v).ptr;
+            return *this;
+        }
+        Writer& Fixed(float v, int digits) {
+            at = std::to_chars(at, hub.buf_ + sizeof hub.buf_, static_cast<double>(v), std::chars_format::fixed, digits).ptr;
+            return *this;
+        }
+        void Done() { label.text.assign(hub.buf_, static_cast<size_t>(at - hub.buf_)); }
+    };
+    Writer Text(size_t i) { return Writer{*this, *labels[i], buf_}; }
+    char buf_[128];
 };
 
 struct Params {

@@ -91,6 +91,17 @@ struct DepthCollector final : btCollisionWorld::ContactResultCallback {
 
 btTransform At(const btVector3& p) { return btTransform(btQuaternion::getIdentity(), p); }
 
+// Whether anything the filter lets through lies in the box: most moves of a walker meet nothing
+// it collides with, and one box query settles them without a contact test or a sweep.
+struct AnyPassingInBox final : btBroadphaseAabbCallback {
+    const SweepFilter* filter = nullptr;
+    bool any = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!any) any = AnyPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), *filter);
+        return true;
+    }
+};
+
 // Pushes the shape out of what it overlaps, deepest first, a skin beyond the surface.
 void Recover(btCollisionWorld& world, btConvexShape& shape, btVector3& pos, const SweepFilter& f, float skin,
              MoveResult& res) {
@@ -155,6 +166,21 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
 
     MoveResult res;
     btVector3 pos = ToBt(position);
+    {
+        // Covers the overlap test at the start and the first sweep (a shape's reach plus the
+        // motion and the skin, with room for the bounds' own margins). With nothing in it, the
+        // full move below would find no overlap and no hit, and end at position + motion.
+        float len = ToBt(motion).length();
+        float reach = r + skin + len + 0.1f;
+        btVector3 ext(reach, reach + segment * 0.5f, reach);
+        AnyPassingInBox box;
+        box.filter = &filter;
+        world.getBroadphase()->aabbTest(pos - ext, pos + ext, box);
+        if (!box.any) {
+            res.position = len < kMinMotion ? position : FromBt(pos + ToBt(motion));
+            return res;
+        }
+    }
     Recover(world, shape, pos, filter, skin, res);
     const btVector3 target = pos + ToBt(motion);
     const btVector3 wanted = ToBt(motion);

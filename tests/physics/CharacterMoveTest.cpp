@@ -59,6 +59,8 @@ const float kCornerZ = 2.0f - kSkin * 5 / std::sqrt(41.0f);  // motion (4, 0, 5)
 const float kTurnedT = 2.5f - 0.5f / kS2 - kSkin;
 // A step from y = −1 to −0.4: a capsule's straight side meets it, a 0.3 m ball passes over.
 const Wall kLowStep{{3, -0.7f, 0}, {1, 0.6f, 20}};
+// An overhang from y = 1 up, its face at x = 0.6: only a tall capsule's upper part reaches it.
+const Wall kOverhang{{1.1f, 2, 0}, {1, 2, 20}};
 
 }  // namespace
 
@@ -93,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {kTurnedT + (4 - kTurnedT) * 0.5f, 0, (4 - kTurnedT) * 0.5f}, true, true},
         SlideCase{"Corner", {kWallX, kWallZ}, kBall, {0, 0, 0}, {4, 0, 5}, {kStop, 0, kCornerZ}, true, true},
         SlideCase{"CapsuleHitsALowStep", {kLowStep}, kCapsule, {0, 0, 0}, {5, 0, 0}, {kStop, 0, 0}, true, true},
+        SlideCase{"TallCapsuleMeetsAnOverhangWithAShortStep", {kOverhang}, {0.5f, 4}, {0, 0, 0}, {0.3f, 0, 0},
+                  {0.6f - 0.5f - kSkin, 0, 0}, true, true},
         SlideCase{"SmallBallPassesOverTheLowStep", {kLowStep}, {0.3f, 0}, {0, 0, 0}, {5, 0, 0}, {5, 0, 0}, false,
                   false}),
     [](const ::testing::TestParamInfo<SlideCase>& i) { return std::string(i.param.name); });
