@@ -16,7 +16,9 @@ std::filesystem::path SaveSession::FileFor(const std::string& world) const {
 void SaveSession::BeforeTick(Scene& scene) {
     if (scene.Service<SaveSlot>() || !IsWorld(scene)) return;
     const std::string world = WorldName(scene.SourcePath());
-    scene.AddService<SaveSlot>(std::make_unique<FileSaveSlot>(FileFor(world)));
+    auto slot = std::make_unique<FileSaveSlot>(FileFor(world));
+    slot->afterChange = afterChange;
+    scene.AddService<SaveSlot>(std::move(slot));
     scene.CreateObject("GameSave").AddComponent<GameSave>().world = world;
 }
 

@@ -3,6 +3,7 @@
 // file slot and a GameSave (which resumes and saves every 30 s); the client asks for a save on
 // pause, focus loss and a clean exit. Scenes that hold no world (the title) are left alone.
 #include <filesystem>
+#include <functional>
 
 #include "platform/scene/Scene.h"
 
@@ -21,6 +22,9 @@ public:
     void SaveNow(Scene* scene);
 
     std::filesystem::path FileFor(const std::string& world) const;
+
+    // Given to every slot: runs after a save file was written, moved aside or deleted.
+    std::function<void()> afterChange;
 
 private:
     std::filesystem::path file_;

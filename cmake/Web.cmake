@@ -22,9 +22,11 @@ list(APPEND web_srcs ${src}/platform/navigation/NavMeshAgent.cpp ${src}/platform
      ${src}/platform/navigation/NavMeshSurface.cpp
      ${src}/platform/navigation/straight/NavigationStraight.cpp)
 file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS ${src}/Assets/*.cpp)
-file(GLOB autoplay_srcs CONFIGURE_DEPENDS ${src}/app/AutoPlay*.cpp)
+# The app's units but the desktop's entry points: the page has its own (web_main.cpp).
+file(GLOB app_srcs CONFIGURE_DEPENDS ${src}/app/*.cpp)
+list(REMOVE_ITEM app_srcs ${src}/app/main.cpp ${src}/app/window_run.cpp)
 set(imgui ${deps}/src/imgui)
-list(APPEND web_srcs ${game_srcs} ${autoplay_srcs} ${src}/app/HeadlessRun.cpp ${src}/app/web_main.cpp
+list(APPEND web_srcs ${game_srcs} ${app_srcs}
      ${src}/web/stb_impl.c ${imgui}/imgui.cpp ${imgui}/imgui_draw.cpp ${imgui}/imgui_tables.cpp
      ${imgui}/imgui_widgets.cpp ${imgui}/backends/imgui_impl_opengl3.cpp)
 
@@ -38,7 +40,7 @@ target_link_libraries(isles PRIVATE ${deps}/lib/libBulletDynamics.a ${deps}/lib/
                       ${deps}/lib/libLinearMath.a ${deps}/lib/libSDL2.a)
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 target_link_options(isles PRIVATE -fwasm-exceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=['_main','_isles_status','_isles_dump']" "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString']"
+  -lidbfs.js -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=['_main','_isles_status','_isles_dump','_isles_save_now','_isles_storage_loaded','_isles_storage_synced']" "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString']"
   "SHELL:--preload-file ${src}/Assets/Scenes@/Assets/Scenes" "SHELL:--preload-file ${font}@${font}")
 configure_file(${src}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

@@ -67,12 +67,14 @@ bool FileSaveSlot::Write(int version, const RecordFields& fields) {
         Log::Warning("the game could not be saved: " + error);
         return false;
     }
+    if (afterChange) afterChange();
     return true;
 }
 
 std::string FileSaveSlot::SetAside() {
     std::filesystem::path aside = MoveAside(file_);
     if (aside.empty()) Log::Warning("cannot move the unreadable save " + file_.string() + " aside");
+    else if (afterChange) afterChange();
     return aside.string();
 }
 
@@ -82,6 +84,7 @@ void FileSaveSlot::Erase() {
     std::filesystem::remove(file_, ec);
     std::filesystem::remove(TemporaryFileFor(file_), ec);
     if (ec) Log::Warning("cannot delete the save " + file_.string() + ": " + ec.message());
+    if (afterChange) afterChange();
 }
 
 }  // namespace isles

@@ -23,6 +23,9 @@ public:
     // Runs between writing the temporary file and renaming it; false stops the write there, as
     // a kill would (tests).
     std::function<bool()> beforeRename;
+    // Runs whenever the file changed (written, moved aside, deleted), for storage that must be
+    // told to keep the change: the page's files live in memory until they are synced.
+    std::function<void()> afterChange;
 
 private:
     std::filesystem::path file_;

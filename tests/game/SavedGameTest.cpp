@@ -331,8 +331,11 @@ TEST_F(SavedGameTest, AKillDuringTheWriteKeepsTheOldSave) {
 
 TEST_F(SavedGameTest, StartingOverAtHomeDeletesTheSaveAndNothingWritesItBack) {
     World w(file);
+    int changes = 0;  // what the page syncs to its lasting storage
+    w.slot->afterChange = [&changes] { ++changes; };
     w.One<DiamondManager>().AdjustDiamonds(5);
     ASSERT_TRUE(w.save().SaveNow());
+    EXPECT_EQ(changes, 1);
     auto* ui = w.scene().Service<UiSystem>();
     ASSERT_TRUE(ui->ClickButtonNamed("Button_Home"));
     ASSERT_TRUE(ui->ClickButtonNamed("Button_No"));
@@ -341,9 +344,11 @@ TEST_F(SavedGameTest, StartingOverAtHomeDeletesTheSaveAndNothingWritesItBack) {
     ASSERT_TRUE(ui->ClickButtonNamed("Button_Home"));
     ASSERT_TRUE(ui->ClickButtonNamed("Button_Yes"));
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(changes, 2) << "the deletion must reach the lasting storage too";
     EXPECT_FALSE(w.save().SaveNow()) << "a pause or exit during the transition";
     w.Frames(30 * 60 + 1);  // past an autosave
     EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(SavedGameTest, ItSavesEveryThirtySecondsOfPlayAndNotBeforeItHasResumed) {

@@ -4,7 +4,9 @@
 Serves build-web/ on 127.0.0.1, opens the game scene as a portrait phone screen with touch, waits
 for the first frame, drags the stick and checks that the player walked, taps the Quests button and
 checks that the side-quest menu opened, saves a screenshot, and reports the page's load time, frame
-times and the wasm size. With --compare-seconds S it also plays S game seconds with the bot at fixed
+times and the wasm size. Then the saved game: saved (as a hidden page does) and the page reloaded,
+the player stands where the save left him; Home's confirmed reset deletes it, so the next load
+starts afresh. With --compare-seconds S it also plays S game seconds with the bot at fixed
 steps and compares the page's dump of the scene with the desktop build's (same scene, seed, bot).
 
     /usr/bin/python3 tests/web/browser_test.py [--build build-web] [--screenshot FILE]
@@ -61,7 +63,12 @@ class Page:
         return self.eval("(window.islesLog || []).join('\\n')") or ""
 
     def status(self):
-        return self.eval("window.islesStatus ? window.islesStatus() : {}") or {}
+        try:
+            return self.eval("window.islesStatus ? window.islesStatus() : {}") or {}
+        except RuntimeError as e:  # between two pages (a reload) there is nothing to ask
+            if "navigated" in str(e) or "context" in str(e):
+                return {}
+            raise
 
     def wait(self, what, predicate, timeout=60.0):
         end = time.time() + timeout
@@ -139,23 +146,38 @@ def chromium():
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def first_frame(page):
+    return page.wait("the first frame", lambda s: s.get("frames", 0) > 0 and "gameTime" in s, timeout=120)
+
+
 def open_game(page, port, query):
     page.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=True)
     page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
     page.call("Page.enable")
     t0 = time.time()
     page.call("Page.navigate", url=f"http://127.0.0.1:{port}/index.html?{query}")
-    s = page.wait("the first frame", lambda s: s.get("frames", 0) > 0 and "gameTime" in s, timeout=120)
+    s = first_frame(page)
     return time.time() - t0, s
+
+
+def tap(page, x, y):
+    page.touch("touchStart", x, y)
+    page.frames_pass(1)
+    page.touch("touchEnd", 0, 0)
+
+
+def unpause(page, s):
+    if s.get("paused"):  # a page without focus starts paused; a tap resumes
+        page.touch("touchStart", WIDTH / 2, HEIGHT / 2)
+        page.touch("touchEnd", 0, 0)
+        page.frames_pass(2)
 
 
 def play_with_touch(page, port, shot):
     load_seconds, s = open_game(page, port, "scene=1&seed=1")
     results = {"loadSeconds": round(load_seconds, 2)}
-    if s.get("paused"):  # a page without focus starts paused; a tap resumes
-        page.touch("touchStart", WIDTH / 2, HEIGHT / 2)
-        page.touch("touchEnd", 0, 0)
-        page.frames_pass(2)
+    start = s["player"]
+    unpause(page, s)
     page.frames_pass(30)
     s = page.status()
     targets = s.get("targets", {})
@@ -177,10 +199,7 @@ def play_with_touch(page, port, shot):
     assert walked > 1.0, f"the player did not walk: {before} -> {after}"
 
     # A tap on the Quests button opens the side-quest menu.
-    qx, qy = page.status()["targets"]["Button_Quests"]
-    page.touch("touchStart", qx, qy)
-    page.frames_pass(1)
-    page.touch("touchEnd", 0, 0)
+    tap(page, *page.status()["targets"]["Button_Quests"])
     s = page.wait("the side-quest menu", lambda s: "SideQuests" in s.get("open", []), timeout=20)
     page.frames_pass(90)  # the menu's opening tween
     png = base64.b64decode(page.call("Page.captureScreenshot", format="png")["data"])
@@ -188,7 +207,50 @@ def play_with_touch(page, port, shot):
         f.write(png)
     page.frames_pass(240)
     results["frameMs"] = page.status().get("frameMs", {})
+    results["save"] = save_resume_and_reset(page, start)
     return results
+
+
+def distance(a, b):
+    return sum((x - y) ** 2 for x, y in zip(a, b)) ** 0.5
+
+
+def save_now(page):
+    """Saves as a page being hidden does, and waits until the browser's storage has it."""
+    syncs = page.status()["save"]["syncs"]
+    assert page.eval("Module._isles_save_now()") == 1, f"nothing was saved: {page.status()}"
+    page.wait("the sync to the browser storage", lambda s: s["save"]["syncs"] > syncs, timeout=60)
+
+
+def reload(page):
+    page.call("Page.reload", ignoreCache=False)
+    page.wait("the page to go", lambda s: not s, timeout=60)  # the old page's status is gone
+    return first_frame(page)
+
+
+def save_resume_and_reset(page, start):
+    s = page.status()
+    assert s["save"]["kept"] and s["save"]["storage"] == "ready", f"a person's play keeps no save: {s}"
+    save_now(page)
+    saved = page.status()["player"]
+    assert distance(saved, start) > 1.0, "the walk should leave the player away from the start"
+
+    s = reload(page)
+    assert s["save"].get("resumed") is True, f"the reloaded page did not resume the save: {s}"
+    assert distance(s["player"], saved) < 0.05, f"resumed at {s['player']}, saved at {saved}"
+    unpause(page, s)
+    page.frames_pass(10)
+
+    # Home, then Yes: the game starts over and the save is deleted from the browser's storage.
+    syncs = page.status()["save"]["syncs"]
+    tap(page, *page.status()["targets"]["Button_Home"])
+    s = page.wait("the Home question", lambda s: "HomeDialog" in s.get("open", []), timeout=20)
+    tap(page, *s["targets"]["Button_Yes"])
+    page.wait("the deletion to reach the browser storage", lambda s: s["save"]["syncs"] > syncs, timeout=60)
+    s = reload(page)
+    assert s["save"].get("resumed") is False, f"the save outlived Home's reset: {s}"
+    assert distance(s["player"], start) < 0.05, f"a fresh game starts at {start}, not {s['player']}"
+    return {"resumedAt": [round(v, 2) for v in saved]}
 
 
 def first_difference(a, b, path="$"):
