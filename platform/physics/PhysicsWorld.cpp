@@ -9,6 +9,7 @@
 #include "platform/core/SceneContext.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/SteppedWorld.h"
 #include "platform/util/Log.h"
 
 namespace isles {
@@ -62,7 +63,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    SteppedWorld world;
 
     Vec3 gravity = PhysicsSettings{}.gravity;
     float fixedStep = 0;  // 0: the scene's Time::fixedDeltaTime
@@ -555,7 +556,7 @@ struct PhysicsWorld::Impl {
         Sync();
         for (auto& b : bodies)
             if (b) b->preVelocity = b->body->getLinearVelocity();
-        world.stepSimulation(dt, 0, dt);
+        world.Step(dt);
         ++steps;
         WriteBack();
         std::vector<PairEvent> events;

@@ -1,0 +1,102 @@
+#include "platform/physics/SteppedWorld.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace isles::physics_detail {
+
+namespace {
+
+// Exchanges two object lists without copying them (Bullet's array has no swap of its own; it
+// holds nothing that points into itself, so its bytes can change places).
+void SwapLists(btAlignedObjectArray<btCollisionObject*>& a, btAlignedObjectArray<btCollisionObject*>& b) {
+    alignas(btAlignedObjectArray<btCollisionObject*>) unsigned char tmp[sizeof a];
+    std::memcpy(tmp, static_cast<void*>(&a), sizeof a);
+    std::memcpy(static_cast<void*>(&a), static_cast<void*>(&b), sizeof a);
+    std::memcpy(static_cast<void*>(&b), tmp, sizeof a);
+}
+
+}  // namespace
+
+SteppedWorld::SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                           btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+
+bool SteppedWorld::Skipped(const btCollisionObject& obj) {
+    return obj.isStaticObject() && !btRigidBody::upcast(&obj);
+}
+
+void SteppedWorld::Track(btCollisionObject* obj) {
+    if (Skipped(*obj)) {
+        // What a step would set on it, and then never change.
+        obj->setIslandTag(-1);
+        obj->setCompanionId(-2);
+        obj->setHitFraction(1);
+        return;
+    }
+    // Bullet may add a body through its own addCollisionObject: count it once.
+    if (std::find(moving_.begin(), moving_.end(), obj) != moving_.end()) return;
+    moving_.push_back(obj);
+    orderDirty_ = true;
+}
+
+void SteppedWorld::Untrack(btCollisionObject* obj) {
+    // Removing any object moves the list's last one into its place.
+    orderDirty_ = true;
+    if (Skipped(*obj)) return;
+    auto it = std::find(moving_.begin(), moving_.end(), obj);
+    if (it == moving_.end()) return;
+    *it = moving_.back();
+    moving_.pop_back();
+}
+
+void SteppedWorld::addCollisionObject(btCollisionObject* obj, int group, int mask) {
+    int before = getNumCollisionObjects();
+    btDiscreteDynamicsWorld::addCollisionObject(obj, group, mask);
+    if (getNumCollisionObjects() > before) Track(obj);
+}
+
+void SteppedWorld::removeCollisionObject(btCollisionObject* obj) {
+    if (btRigidBody* body = btRigidBody::upcast(obj)) {
+        removeRigidBody(body);
+        return;
+    }
+    int before = getNumCollisionObjects();
+    btDiscreteDynamicsWorld::removeCollisionObject(obj);
+    if (getNumCollisionObjects() < before) Untrack(obj);
+}
+
+void SteppedWorld::addRigidBody(btRigidBody* body) {
+    int before = getNumCollisionObjects();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    if (getNumCollisionObjects() > before) Track(body);
+}
+
+void SteppedWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    int before = getNumCollisionObjects();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    if (getNumCollisionObjects() > before) Track(body);
+}
+
+void SteppedWorld::removeRigidBody(btRigidBody* body) {
+    int before = getNumCollisionObjects();
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    if (getNumCollisionObjects() < before) Untrack(body);
+}
+
+void SteppedWorld::Step(btScalar dt) {
+    if (orderDirty_) {
+        std::sort(moving_.begin(), moving_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        ordered_.resize(0);
+        for (btCollisionObject* obj : moving_) ordered_.push_back(obj);
+        orderDirty_ = false;
+    }
+    // The step runs over the moving objects' list; the statics' list is put back right after.
+    SwapLists(m_collisionObjects, ordered_);
+    stepSimulation(dt, 0, dt);
+    SwapLists(m_collisionObjects, ordered_);
+}
+
+}  // namespace isles::physics_detail

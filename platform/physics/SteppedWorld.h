@@ -1,0 +1,44 @@
+#pragma once
+// Internal to platform/physics: the Bullet world, stepped without walking the static colliders.
+//
+// A step of Bullet's world loops over every collision object several times (kinematic state,
+// bounds, the island bookkeeping) although a sleeping static collider takes no part in any of it:
+// it is never active, never joins an island and keeps the same island tag, companion id and hit
+// fraction step after step. So the statics stay in the world (its object list, in the very place
+// Bullet gives them, and its broadphase, where steps and queries meet them) but a step only sees
+// the other objects, in the order they have in that list. Results are those of a plain step; the
+// cost of a step follows the moving objects, and adding or removing a static costs nothing more.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace isles::physics_detail {
+
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+public:
+    SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* config);
+
+    void addCollisionObject(btCollisionObject* obj, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* obj) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+    // One fixed step of `dt` over the moving objects only.
+    void Step(btScalar dt);
+
+    // Objects a step walks (tests and benchmarks use it).
+    int SteppedCount() const { return static_cast<int>(moving_.size()); }
+
+private:
+    static bool Skipped(const btCollisionObject& obj);
+    void Track(btCollisionObject* obj);
+    void Untrack(btCollisionObject* obj);
+
+    std::vector<btCollisionObject*> moving_;       // every object a step sees, in no order
+    btAlignedObjectArray<btCollisionObject*> ordered_;  // the same, in the world list's order
+    bool orderDirty_ = true;
+};
+
+}  // namespace isles::physics_detail
