@@ -19,6 +19,7 @@ namespace isles {
 class GameObject;
 class Transform;
 class SceneContext;
+class Scene;
 class Collider;
 struct Collision;
 
@@ -76,7 +77,8 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
 
-    // Bookkeeping for the scene's frame loop.
+    // The scene's bookkeeping for its frame loop; only the scene writes it. Services that keep
+    // lists in creation order (physics, navigation) read `sequence`.
     struct LifeState {
         bool awoken = false;
         bool started = false;
@@ -84,10 +86,7 @@ public:
         bool tornDown = false;         // OnDestroy delivered (a batch may name it twice)
         uint64_t sequence = 0;         // creation order
     };
-    LifeState& Life() { return life_; }
     const LifeState& Life() const { return life_; }
-    bool WantsUpdate() const { return wantsUpdate_; }
-    bool WantsLateUpdate() const { return wantsLateUpdate_; }
 
 protected:
     // Takes this scene's one place for T (SceneContext::Instance<T>); T is the caller's class.
@@ -100,6 +99,10 @@ protected:
 private:
     friend class GameObject;
     friend class ComponentIndex;
+    friend class Scene;
+    LifeState& MutableLife() { return life_; }
+    bool WantsUpdate() const { return wantsUpdate_; }
+    bool WantsLateUpdate() const { return wantsLateUpdate_; }
     void TakeInstancePlace(uint32_t typeId);
     ComponentKind* Kind() const { return kind_; }
     GameObject* gameObject_ = nullptr;

@@ -11,6 +11,7 @@
 namespace isles {
 
 class SceneContext;
+class Scene;
 
 class GameObject final : public Object {
 public:
@@ -83,14 +84,14 @@ public:
         return nullptr;
     }
 
-    // Used by the scene: removes and returns a component (end-of-frame destruction).
+private:
+    friend class Transform;
+    friend class Scene;
+    // Removes and returns a component (end-of-frame destruction).
     std::unique_ptr<Component> DetachComponent(Component& c);
     void MarkTemplate(bool isTemplate) { isTemplate_ = isTemplate; }
     // Recomputes activeInHierarchy for this subtree; returns objects whose state changed.
     void RefreshActive(std::vector<GameObject*>& changed);
-
-private:
-    friend class Transform;
     Component& Attach(std::unique_ptr<Component> c);
     // Recomputes this subtree's activation and tells the scene what changed.
     void UpdateActiveInHierarchy();

@@ -13,6 +13,7 @@
 namespace isles {
 
 class ObjectTable;
+class Scene;
 
 class Object {
 public:
@@ -26,10 +27,11 @@ public:
     uint32_t TableId() const;                             // 0 until the object has a table
     // Marked by Destroy; the object stays reachable until the end of the frame.
     bool IsDestroying() const { return destroying_; }
-    void MarkDestroying() { destroying_ = true; }
 
 private:
     friend class ObjectTable;
+    friend class Scene;
+    void MarkDestroying() { destroying_ = true; }
     ObjectTable* table_ = nullptr;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;

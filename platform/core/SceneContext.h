@@ -68,11 +68,6 @@ public:
     // Values that outlive this scene when its host loads the next one.
     SceneSession& Session() { return *session_; }
 
-    // Called by GameObject and Behaviour when things change.
-    virtual void OnComponentAdded(Component& c) = 0;
-    virtual void OnActiveChanged(GameObject& go) = 0;
-    virtual void OnEnabledChanged(Component& c) = 0;
-
 protected:
     virtual void* FindService(std::type_index type) = 0;
     // The scene keeps it in step with AllComponents().
@@ -83,6 +78,12 @@ protected:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Behaviour;
+    // What GameObject and Behaviour tell the scene when things change.
+    virtual void OnComponentAdded(Component& c) = 0;
+    virtual void OnActiveChanged(GameObject& go) = 0;
+    virtual void OnEnabledChanged(Component& c) = 0;
+
     void SetInstance(uint32_t typeId, const Object& holder) {
         if (typeId >= instances_.size()) instances_.resize(typeId + 1);
         instances_[typeId] = RefBase(&holder);

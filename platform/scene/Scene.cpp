@@ -22,7 +22,7 @@ Scene::~Scene() {
     for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
         Component* c = *it;
         if (c->Life().enabledNotified) {
-            c->Life().enabledNotified = false;
+            c->MutableLife().enabledNotified = false;
             c->OnDisable();
         }
         if (c->Life().awoken) c->OnDestroy();
@@ -114,12 +114,12 @@ void Scene::InsertBySequence(std::vector<Component*>& list, Component* c) {
 }
 
 void Scene::OnComponentAdded(Component& c) {
-    c.Life().sequence = nextSequence_++;
+    c.MutableLife().sequence = nextSequence_++;
     components_.push_back(&c);
     Index().Added(c);
     if (dynamic_cast<Transform*>(&c)) {
         // Transforms have no hooks; keep them out of the frame lists.
-        c.Life().awoken = c.Life().started = true;
+        c.MutableLife().awoken = c.MutableLife().started = true;
         return;
     }
     if (batch_) return;
@@ -131,20 +131,20 @@ void Scene::OnComponentAdded(Component& c) {
 
 void Scene::Awaken(Component& c) {
     if (c.Life().awoken) return;
-    c.Life().awoken = true;
+    c.MutableLife().awoken = true;
     pendingStart_.push_back(&c);
     c.Awake();
 }
 
 void Scene::Enable(Component& c) {
     if (c.Life().enabledNotified || c.IsDestroying() || !c.IsActiveAndEnabled()) return;
-    c.Life().enabledNotified = true;
+    c.MutableLife().enabledNotified = true;
     c.OnEnable();
 }
 
 void Scene::Disable(Component& c) {
     if (!c.Life().enabledNotified) return;
-    c.Life().enabledNotified = false;
+    c.MutableLife().enabledNotified = false;
     c.OnDisable();
 }
 
@@ -194,7 +194,7 @@ void Scene::RunStarts() {
             pendingStart_.push_back(c);  // starts when it first becomes active and enabled
             continue;
         }
-        c->Life().started = true;
+        c->MutableLife().started = true;
         InsertBySequence(updates_, c);
         InsertBySequence(lateUpdates_, c);
         c->Start();
@@ -332,7 +332,7 @@ void Scene::DestroyComponentNow(Component& c) {
     // A component destroyed on its own and then with its object (or a child and then its
     // parent) appears twice in one batch; it says goodbye once.
     if (c.Life().tornDown) return;
-    c.Life().tornDown = true;
+    c.MutableLife().tornDown = true;
     Disable(c);
     if (c.Life().awoken) c.OnDestroy();
     routines_->StopAll(c);

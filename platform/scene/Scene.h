@@ -49,9 +49,6 @@ public:
     std::vector<GameObject*> RootObjects() const override;
     int LayerFromName(std::string_view name) const override;
     std::string LayerName(int layer) const override;
-    void OnComponentAdded(Component& c) override;
-    void OnActiveChanged(GameObject& go) override;
-    void OnEnabledChanged(Component& c) override;
 
     // Templates: held by the scene outside the live hierarchy.
     GameObject& CreateTemplate(std::string name, Transform* parent = nullptr);
@@ -92,6 +89,9 @@ protected:
 private:
     GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
     void Awaken(Component& c);
+    void OnComponentAdded(Component& c) override;
+    void OnActiveChanged(GameObject& go) override;
+    void OnEnabledChanged(Component& c) override;
     void Enable(Component& c);
     void Disable(Component& c);
     void RunStarts();
