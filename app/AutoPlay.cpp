@@ -85,7 +85,7 @@ void AutoPlay::Step(Scene& scene) {
     }
     pressedThisEvent_ = false;
     ClaimSideQuests(scene, now);
-    if (now >= nextDecision_ || GoalDone(*player)) Decide(scene, *player, now);
+    if (now >= sidestepUntil_ && (now >= nextDecision_ || GoalDone(*player))) Decide(scene, *player, now);
     Vec2 axes = Act(scene, *player, now);
     stick->SetAxes(axes.x, axes.y);
 }
@@ -172,6 +172,17 @@ void AutoPlay::GiveUp(double now) {
     ++counts_.givenUp;
     goal_ = {};
     route_.Reset();
+}
+
+void AutoPlay::Sidestep(Scene& scene, Player& player, double now) {
+    // Stuck against a corner that the path runs past (a hub's or a forge's box), the next target
+    // in the same direction sticks the same way; a step aside first frees the player.
+    Vec3 p = player.transform().position();
+    float angle = random_.Range(0.0f, 6.2831853f);
+    Vec3 spot{p.x + std::cos(angle) * 3, p.y, p.z + std::sin(angle) * 3};
+    if (auto* nav = scene.Service<NavigationWorld>()) nav->SamplePosition(spot, 3, spot);
+    SetGoal(Task::Wander, nullptr, spot, 0.5f, now);
+    sidestepUntil_ = now + kSidestepSeconds;
 }
 
 bool AutoPlay::GoalDone(Player& player) const {
@@ -365,7 +376,9 @@ Vec2 AutoPlay::Act(Scene& scene, Player& player, double now) {
     auto* nav = scene.Service<NavigationWorld>();
     Vec2 axes = route_.Steer(nav, at, goal_.where, goal_.arrive, now);
     if (route_.Stuck(now) || now - goal_.since > kGoalSeconds) {
+        bool stuck = route_.Stuck(now);
         GiveUp(now);
+        if (stuck) Sidestep(scene, player, now);
         return {0, 0};
     }
     if (axes.x != 0 || axes.y != 0) return axes;

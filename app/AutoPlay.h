@@ -39,6 +39,7 @@ public:
     static constexpr float kRestedHealth = 0.8f; // back to work
     static constexpr float kLostFightSeconds = 180;
     static constexpr float kUselessPenalty = 1000; // metres: what nothing asks for comes last
+    static constexpr float kSidestepSeconds = 2;
 
     explicit AutoPlay(uint64_t seed) : random_(seed) {}
     // Sets this frame's input; call it before the scene's tick.
@@ -65,6 +66,8 @@ private:
     bool GoalDone(Player& player) const;
     void SetGoal(Task task, GameObject* target, Vec3 where, float arrive, double now);
     void GiveUp(double now);
+    // A few steps in a random direction, kept to for kSidestepSeconds before the next decision.
+    void Sidestep(Scene& scene, Player& player, double now);
     bool Shunned(const GameObject* go, double now) const;
     // The kinds living nodes the tools can break pay, and (with `enemies`) the beatable enemies too.
     std::vector<ResourceType> Gatherable(Scene& scene, Player& player, bool enemies = true) const;
@@ -78,6 +81,7 @@ private:
     double nextDecision_ = 0;
     double nextMenuClick_ = 0;
     double nextNudge_ = 0;
+    double sidestepUntil_ = 0;
     bool pressedThisEvent_ = false;
     bool resting_ = false;
     bool menuOpenedByBot_ = false;

@@ -105,11 +105,28 @@ bool AutoPlayNeeds::Reachable(const AutoPlayWish& wish) const {
     return true;
 }
 
+double AutoPlayNeeds::Work(const AutoPlayWish& wish) const {
+    double work = 0;
+    for (auto& [type, n] : wish.lacking) {
+        if (Has(fromNodes_, type))
+            work += n;
+        else if (const ExchangeForge* maker = MakerOf(type))
+            work += static_cast<double>(n) * maker->exchangeManager()->exchangeRate *
+                    (Has(fromNodes_, maker->sourceResourceType) ? 1 : kRewardWork);
+        else
+            work += n * kRewardWork;
+    }
+    return work;
+}
+
 const AutoPlayWish* AutoPlayNeeds::Next() const {
     const AutoPlayWish* best = nullptr;
-    auto rank = [](const AutoPlayWish& w) {
-        // Affordable wishes come first, then whatever lacks least; a quest loses ties.
-        return std::make_tuple(!w.Affordable(), w.TotalLacking(), w.kind == AutoPlayWish::Kind::Quest);
+    auto rank = [this](const AutoPlayWish& w) {
+        // Affordable wishes come first, then whatever takes least work; a quest loses ties.
+        // A tool level the world or the quest asks for opens nodes, foes and quests at once: it
+        // goes before an opening that takes up to twice its work.
+        double work = Work(w) * (w.kind == AutoPlayWish::Kind::Upgrade ? kUpgradeWeight : 1);
+        return std::make_tuple(!w.Affordable(), work, w.kind == AutoPlayWish::Kind::Quest);
     };
     for (const AutoPlayWish& w : wishes_)
         if (Reachable(w) && (!best || rank(w) < rank(*best))) best = &w;

@@ -1,9 +1,9 @@
 #pragma once
 // What the autoplay bot is saving up for, read from the game's own components each time it
 // decides: every unlock point on offer, every revealed upgrade hub and the current main quest's
-// resource goals. Each wish knows what it still lacks; the bot works on the one that lacks the
-// least, among those it can gather for (a revealed forge turns what it can gather, wood or
-// stone, into what it cannot, planks or refined stone).
+// resource goals. Each wish knows what it still lacks; the bot works on the one whose lack takes
+// the least work, among those it can gather for (a revealed forge turns what it can gather, wood
+// or stone, into what it cannot, planks or refined stone).
 #include <map>
 #include <vector>
 
@@ -42,8 +42,17 @@ public:
               const std::vector<ResourceType>& fromNodes, const std::vector<UpgradeType>& upgrades);
 
     const std::vector<AutoPlayWish>& Wishes() const { return wishes_; }
-    // The reachable wish that lacks the least: affordable ones first, quests last among equals.
+    // The reachable wish whose lack takes the least work: affordable ones first, quests last
+    // among equals.
     const AutoPlayWish* Next() const;
+    // What gathering `wish.lacking` takes, in units gathered at nodes: a forge's product costs its
+    // rate in source units, and a kind only enemies pay costs kRewardWork a unit (a kill pays
+    // about as much as a minute's gathering pays a third of). Counting plain units instead made
+    // a point priced in thousands of ore wait for hours behind points priced in a few hundred
+    // forged bars that took far longer to make.
+    double Work(const AutoPlayWish& wish) const;
+    static constexpr double kRewardWork = 3;
+    static constexpr double kUpgradeWeight = 0.5;
     // The kinds to gather for that wish; what a forge makes counts as its source kind.
     std::vector<ResourceType> Wanted() const;
 

@@ -468,7 +468,8 @@ def price_rows(point_id, price):
     kind = W.TREE[keys.index(point_id)][2]
     total = sum(m for _, m in price)
     if keys.index(point_id) >= keys.index(W.PACE_FROM):
-        scale = W.PACE[pace_class(kind)] / total
+        pace = W.POINT_PACE.get(point_id, W.PACE[pace_class(kind)])
+        scale = pace / total * W.AREA_PACE.get(paid_on(W.TREE[keys.index(point_id)][3]), 1)
     else:
         scale = W.EARLY_STRETCH
     # Rounded to tens so the rows read as a designer's numbers.
@@ -484,6 +485,14 @@ def revealed_island(reveal):
     if reveal in W.HUBS:
         return W.HUBS[reveal][1]
     return W.FORGES[reveal][2]
+
+
+def paid_on(reveal):
+    """The area a point is paid for on: where its structure stands, or for an island the area its
+    bridge leaves."""
+    if reveal in W.ISLANDS:
+        return next(a for a, b in W.BRIDGES.values() if b == reveal)
+    return revealed_island(reveal)
 
 
 def marker_position(point_id, kind, reveal):

@@ -25,8 +25,9 @@ minutes land.
 # Gathered units per minute of steady work at one kind of node (tokens, walking and regrowth
 # included); a forge's product costs its rate in these units.
 GATHER_PER_MINUTE = 260
-# Enemy rewards per minute of fighting for them (50 to 100 a kill, a minute's respawn).
-DROPS_PER_MINUTE = 90
+# Enemy rewards per minute of fighting for them (50 to 100 a kill, a minute's respawn, and the
+# later foes take long fights and beat the player back now and then).
+DROPS_PER_MINUTE = 60
 
 FORGES = {
     # target: (source, rate, island, local position, colour)
@@ -188,8 +189,8 @@ HUBS = {
     "axeHub": ("Axe", "forest", (-7, -4), [("Wood", 150), ("Stone", 100)], ["Wood", "Stone"], 1, (110, 160),
                (0.3, 0.5, 0.8)),
     "swordHub": ("Sword", "pearl", (4, 0), [("Wood", 200), ("Pearls", 80)], ["Wood", "Stone", "Pearls"], 2,
-                 (150, 220), (0.75, 0.2, 0.25)),
-    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 150), ("Wood", 100)], ["Wood", "Stone"], 2, (140, 200),
+                 (90, 130), (0.75, 0.2, 0.25)),
+    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 150), ("Wood", 100)], ["Wood", "Stone"], 2, (90, 130),
                    (0.6, 0.6, 0.7)),
     "playerHub": ("Player", "rocky", (7, -5), [("Stone", 120), ("Planks", 60)], ["Stone", "Planks"], 3, (120, 180),
                   (0.8, 0.5, 0.3)),
@@ -257,7 +258,7 @@ TREE = [
      "BlueGemKey", "Beholder"),
     ("redGemDungeon", "bridgeBlueSouth", "redGemDungeon", "red", [("BlueGem", 6), ("Gold", 5), ("Silver", 3)],
      "RedCrystal", "ChestMonster"),
-    ("redGemForge", "redGemDungeon", "redGemForge", "RedGem", [("RedGemKey", 4), ("RedCrystal", 5)], "RedGem",
+    ("redGemForge", "redGemDungeon", "redGemForge", "RedGem", [("RedGemKey", 2), ("RedCrystal", 5)], "RedGem",
      "ChestMonster"),
     ("bridgeRedWest", "redGemForge", "Bridge", "bridgeRedWest", [("RedGem", 1.5), ("BlueGem", 1.5)], "RedGem",
      "ChestMonster"),
@@ -274,9 +275,17 @@ FIXED_AMOUNTS = {"bridgeNorth", "forestIsland"}
 # minutes its kind of structure takes, so the openings come at an even pace (the bot measured
 # about ten minutes of play for each of these) and none stands out as a wall.
 PACE_FROM = "winterIsland"
-PACE = {"island": 17, "dungeon": 17, "forge": 16, "islet": 15, "bridge": 14}
+PACE = {"island": 21, "dungeon": 21, "forge": 17, "islet": 12, "bridge": 17}
+# The first forge of the gold island and of each dungeon also waits for the sword and pickaxe
+# levels their foes and nodes ask for (two or three upgrades at once), so it charges less.
+POINT_PACE = {"goldForge": 9, "blueGemForge": 9, "redGemForge": 9}
+# A minute of the tables buys less play on the later islands: their nodes are tougher, their foes
+# fight longer and the ingredients lie further apart. These factors scale the prices of the points
+# paid for on each area (an island or islet counts as the area its bridge leaves) so that each area
+# opens at about the same pace; they come from `tools/balance.py` sweeps.
+AREA_PACE = {"winter": 1.0, "copper": 0.97, "silver": 0.75, "gold": 0.7, "blue": 1.0, "red": 0.64}
 # Before that the listed minutes stand, stretched by this much.
-EARLY_STRETCH = 1.4
+EARLY_STRETCH = 2.6
 
 # Automatic prices: the first point it prices costs `baseCost` of the newest kind, and every
 # point after that `multiplier` times more.
