@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -225,6 +226,47 @@ private:
     }
 };
 
+// Writes v with `digits` (0..3) decimals exactly as printf's "%.Nf" (and to_chars) do: the exact
+// binary value rounded half to even, here in integer arithmetic, which costs a fraction of either.
+// Anything outside the plain range goes to to_chars.
+inline char* WriteFixed(char* at, char* end, double v, int digits) {
+    static constexpr uint32_t kPow10[] = {1, 10, 100, 1000};
+    if (!(std::fabs(v) < 1e15) || digits < 0 || digits > 3 || end - at < 40)
+        return std::to_chars(at, end, v, std::chars_format::fixed, digits).ptr;
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (bits >> 63) *at++ = '-';
+    int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+    if (biased) m |= uint64_t{1} << 52;
+    int e = (biased ? biased : 1) - 1075;  // |v| = m * 2^e
+    unsigned __int128 n = static_cast<unsigned __int128>(m) * kPow10[digits];
+    uint64_t q;
+    if (e >= 0) {
+        q = static_cast<uint64_t>(n << e);  // below 1e15 · 1000: fits
+    } else if (e <= -120) {
+        q = 0;
+    } else {
+        int k = -e;
+        unsigned __int128 whole = n >> k;
+        unsigned __int128 rem = n - (whole << k), half = static_cast<unsigned __int128>(1) << (k - 1);
+        q = static_cast<uint64_t>(whole);
+        if (rem > half || (rem == half && (q & 1))) ++q;
+    }
+    char tmp[32];
+    int len = 0;
+    do {
+        tmp[len++] = static_cast<char>('0' + q % 10);
+        q /= 10;
+    } while (q);
+    while (len <= digits) tmp[len++] = '0';
+    for (int i = len - 1; i >= 0; --i) {
+        *at++ = tmp[i];
+        if (i == digits && digits > 0) *at++ = '.';
+    }
+    return at;
+}
+
 class Hub final : public Behaviour {
     ISLES_COMPONENT(Hub)
 public:
@@ -246,8 +288,8 @@ public:
         float d = Distance(transform().position(), finder->position());
         inRange = d < 6;
         // The same texts as "LVL %d >> %d", "DMG %.1f >> %.1f", "RATE %.2f/s >> %.2f/s" and
-        // "COST %.0f  (%.1f m)" (floats widened to double as printf does); to_chars rounds
-        // exactly as printf does, without parsing a format each time.
+        // "COST %.0f  (%.1f m)" (floats widened to double as printf does), character for
+        // character, without parsing a format each time.
         Text(0).Put("LVL ").Int(level).Put(" >> ").Int(level + 1).Done();
         Text(1).Put("DMG ").Fixed(damage, 1).Put(" >> ").Fixed(damage * 1.2f, 1).Done();
         Text(2).Put("RATE ").Fixed(rate, 2).Put("/s >> ").Fixed(rate * 1.25f, 2).Put("/s").Done();
@@ -268,7 +310,7 @@ private:
             return *this;
         }
         Writer& Fixed(float v, int digits) {
-            at = std::to_chars(at, hub.buf_ + sizeof hub.buf_, static_cast<double>(v), std::chars_format::fixed, digits).ptr;
+            at = WriteFixed(at, hub.buf_ + sizeof hub.buf_, static_cast<double>(v), digits);
             return *this;
         }
         void Done() { label.text.assign(hub.buf_, static_cast<size_t>(at - hub.buf_)); }
