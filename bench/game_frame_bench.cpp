@@ -8,6 +8,8 @@
 // An allocation counter replaces the global operator new of this binary: `allocs/steady frame` is
 // the mean number of heap allocations of a tick in which no component was created or destroyed
 // (spawns and their clean-up allocate by nature).
+// ISLES_ALLOC_TRACE=1 also prints where the steady frames of BM_GamePlayedFrame allocate: the
+// call stacks (as binary offsets, for `addr2line -Cfipe`), most frequent first.
 // Goals (printed after the table): tick median <= 15 us, p99 <= 100 us, no frame over 2 ms in the
 // hour, the hour <= 5 s of wall time (10x nodes <= 15 s), 0 allocations per steady frame.
 #include <benchmark/benchmark.h>
@@ -24,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include <nlohmann/json.hpp>
 
 #include "BenchGoals.h"
@@ -39,8 +44,31 @@
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 
+// Call stacks of allocations, kept in fixed storage (the tracer must not allocate itself).
+struct AllocTrace {
+    static constexpr int kDepth = 14;
+    static constexpr int kMax = 50000;
+    struct Stack {
+        int depth;
+        void* frames[kDepth];
+    };
+    bool armed = false;
+    int count = 0;
+    Stack stacks[kMax];
+
+    void Record() {
+        if (!armed || count >= kMax) return;
+        armed = false;  // backtrace itself must not recurse into here
+        Stack& s = stacks[count++];
+        s.depth = backtrace(s.frames, kDepth);
+        armed = true;
+    }
+};
+AllocTrace* g_trace = nullptr;
+
 void* Allocate(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) g_trace->Record();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -176,9 +204,11 @@ struct PlayedGame {
         size_t before = all.size();
         const Component* last = all.empty() ? nullptr : all.back();
         uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+        if (g_trace) g_trace->armed = true;
         auto t0 = std::chrono::steady_clock::now();
         host.Tick(kDt);
         auto t1 = std::chrono::steady_clock::now();
+        if (g_trace) g_trace->armed = false;
         allocations = g_allocations.load(std::memory_order_relaxed) - a0;
         const auto& after = scene().AllComponents();
         steady = after.size() == before && (after.empty() ? nullptr : after.back()) == last;
@@ -228,6 +258,38 @@ void BM_GameSceneFrame(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(scene.AllComponents().size());
 }
 
+// Prints the traced stacks, grouped and most frequent first, as offsets into their binaries.
+void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
+    std::vector<int> order;
+    for (int i = 0; i < trace.count; ++i) order.push_back(i);
+    auto key = [&trace](int i) {
+        const auto& s = trace.stacks[i];
+        return std::vector<void*>(s.frames, s.frames + s.depth);
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+    std::vector<std::pair<int, int>> groups;  // count, representative
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j < order.size() && key(order[j]) == key(order[i])) ++j;
+        groups.push_back({static_cast<int>(j - i), order[i]});
+        i = j;
+    }
+    std::sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::fprintf(stderr, "allocations in %llu steady frames: %d traced\n",
+                 static_cast<unsigned long long>(steadyFrames), trace.count);
+    for (auto [n, i] : groups) {
+        std::fprintf(stderr, "%d x\n", n);
+        const auto& s = trace.stacks[i];
+        for (int f = 2; f < s.depth; ++f) {  // skip the tracer and the counter
+            Dl_info info{};
+            if (dladdr(s.frames[f], &info) && info.dli_fname)
+                std::fprintf(stderr, "  %s 0x%lx\n", info.dli_fname,
+                             static_cast<unsigned long>(static_cast<char*>(s.frames[f]) -
+                                                        static_cast<char*>(info.dli_fbase)) - 1);
+        }
+    }
+}
+
 void BM_GamePlayedFrame(benchmark::State& state) {
     PlayedGame game(1);
     if (!game.error.empty()) {
@@ -238,12 +300,25 @@ void BM_GamePlayedFrame(benchmark::State& state) {
     bool steady = false;
     for (int i = 0; i < kWarmupFrames; ++i) game.Frame(allocations, steady);
     FrameStats stats;
+    static AllocTrace trace;
+    const char* traceEnv = std::getenv("ISLES_ALLOC_TRACE");
+    const bool tracing = traceEnv && *traceEnv && *traceEnv != '0';
+    trace.count = 0;
+    if (tracing) {
+        void* warm[2];
+        backtrace(warm, 2);  // loads the unwinder before anything is traced
+        g_trace = &trace;
+    }
     for (auto _ : state) {
+        int mark = trace.count;
         double s = game.Frame(allocations, steady);
+        if (!steady) trace.count = mark;  // spawns and clean-up allocate by nature
         state.SetIterationTime(s);
         stats.Add(s, allocations, steady);
     }
+    g_trace = nullptr;
     stats.Report(state);
+    if (tracing) PrintAllocTrace(trace, stats.steadyFrames);
 }
 
 void BM_GameHour(benchmark::State& state) {

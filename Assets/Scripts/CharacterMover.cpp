@@ -46,7 +46,7 @@ Vec3 CharacterMover::Slide(PhysicsWorld& physics, Vec3 feet, Vec3 motion) {
     if (blockers.Bits(scene()) == 0) return feet + motion;
     const Vec3 lift{0, kFootClearance + 0.5f * height, 0};
     MoveSettings settings;
-    settings.mask = blockers;
+    settings.mask = LayerMask::FromBits(blockers.Bits(scene()));  // a copy of the names would allocate
     settings.ignore = &transform();
     MoveResult r = physics.MoveAndSlide(feet + lift, CastShape{radius, height}, motion, settings);
     Vec3 out = r.position - lift;

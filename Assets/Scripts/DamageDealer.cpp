@@ -80,7 +80,8 @@ bool DamageDealer::UsesFists() const {
 
 void DamageDealer::HitWithFists() {
     auto* physics = scene().Service<isles::PhysicsWorld>();
-    for (isles::Collider* c : physics->OverlapSphere(transform().position(), weaponLength, objectLayer)) {
+    physics->OverlapSphere(transform().position(), weaponLength, inReach_, objectLayer);
+    for (isles::Collider* c : inReach_) {
         GameObject& go = c->gameObject();
         Player* target = go.GetComponent<Player>();
         if (!target || Handled(go)) continue;

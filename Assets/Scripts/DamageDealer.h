@@ -44,6 +44,7 @@ private:
     bool canDealDamage_ = false;
     float weaponDamage_ = 0;
     std::vector<isles::Ref<isles::GameObject>> hasDealtDamage_;
+    std::vector<isles::Collider*> inReach_;  // the overlap's results, kept so a swing never allocates
 
     bool HasOwner() const;
     bool UsesFists() const;

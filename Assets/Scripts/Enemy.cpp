@@ -19,6 +19,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/NumberFormat.h"
 #include "platform/util/Random.h"
+#include "platform/util/ScratchList.h"
 
 using namespace isles;
 
@@ -252,9 +253,9 @@ void Enemy::EndDealDamage() {
 }
 
 DamageDealer* Enemy::ActiveWeapon() const {
-    std::vector<DamageDealer*> weapons;
-    gameObject().GetComponentsInChildren(weapons);
-    for (DamageDealer* w : weapons)
+    isles::ScratchList<DamageDealer*>::Lease weapons(isles::ScratchList<DamageDealer*>::ForThread());
+    gameObject().GetComponentsInChildren(*weapons);
+    for (DamageDealer* w : *weapons)
         if (w->IsActiveAndEnabled()) return w;
     return nullptr;
 }

@@ -21,8 +21,11 @@ void FloatingStack::Start() {
     const float now = static_cast<float>(scene().GetTime().time);
     base_ = transform().position();
     int above = -1;
-    for (FloatingStack* other : FindObjectsOfType<FloatingStack>(scene())) {
-        if (other == this || other->IsDestroying() || now - other->startTime_ > window) continue;
+    // The index's own list (what FindObjectsOfType copies), read in place: no list is made per text.
+    for (Component* c : scene().ComponentsOfType<FloatingStack>()) {
+        if (c->IsDestroying() || !c->gameObject().activeInHierarchy()) continue;
+        auto* other = ComponentAs<FloatingStack>(c);
+        if (other == this || now - other->startTime_ > window) continue;
         float dx = other->base_.x - base_.x, dz = other->base_.z - base_.z;
         if (std::sqrt(dx * dx + dz * dz) < radius) above = std::max(above, other->level_);
     }

@@ -56,7 +56,8 @@ void ResourceGathering::FindVisibleTargets() {
     Vec3 from = transform().position();
     float best = std::numeric_limits<float>::infinity();
     if (physics) {
-        for (isles::Collider* c : physics->OverlapSphere(from, viewRadius, targetMask)) {
+        physics->OverlapSphere(from, viewRadius, nearby_, targetMask);
+        for (isles::Collider* c : nearby_) {
             GameObject& target = c->gameObject();
             Vec3 to = target.transform().position();
             if (!IsVisible(from, to)) continue;

@@ -51,6 +51,7 @@ private:
     isles::Ref<DestructibleObject> destructibleObject_;
     bool gathering_ = false;
     std::vector<isles::Ref<isles::Transform>> visibleTargets_;
+    std::vector<isles::Collider*> nearby_;  // the overlap's results, kept so a search never allocates
 
     isles::Routine FindTargetsWithDelay(float delay);
     // Whether the target lies inside the cone with nothing on `obstacleMask` in between.

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneContext.h"
 #include "platform/util/Log.h"
+#include "platform/util/ScratchList.h"
 
 namespace isles {
 
@@ -210,18 +211,35 @@ bool Animator::FireEvents(double from, double to, bool toEnd) {
     if (std::none_of(clip.events.begin(), clip.events.end(), inside)) return true;
     const uint64_t serial = serial_;
     Ref<Animator> self(this);
-    // Copy: an event may replace the controller.
-    std::vector<ClipEvent> events = clip.events;
-    for (const ClipEvent& ev : events) {
+    // Copy the events due: one may replace the controller. The copies go into kept storage whose
+    // strings are assigned over (so they keep their capacity); an event that makes this animator
+    // fire again from inside gets a list of its own.
+    std::vector<ClipEvent> nested;
+    std::vector<ClipEvent>& events = firing_ ? nested : firingEvents_;
+    size_t count = 0;
+    for (const ClipEvent& ev : clip.events) {
         if (!inside(ev)) continue;
-        std::vector<RefBase> comps;
-        for (auto& c : gameObject().Components()) comps.emplace_back(c.get());
-        for (const RefBase& r : comps) {
+        if (count < events.size()) events[count] = ev;
+        else events.push_back(ev);
+        ++count;
+    }
+    const bool outer = !firing_;
+    firing_ = true;
+    for (size_t i = 0; i < count; ++i) {
+        const ClipEvent& ev = events[i];
+        ScratchList<RefBase>::Lease comps(ScratchList<RefBase>::ForThread());
+        for (auto& c : gameObject().Components()) comps->emplace_back(c.get());
+        for (const RefBase& r : *comps) {
             auto* c = static_cast<Component*>(r.GetObject());
             if (c && !c->IsDestroying()) c->CallOperation(ev.operation, ev.argument);
         }
-        if (!self || IsDestroying() || serial_ != serial) return false;
+        if (!self) return false;  // gone with its storage: touch nothing of it
+        if (IsDestroying() || serial_ != serial) {
+            if (outer) firing_ = false;
+            return false;
+        }
     }
+    if (outer) firing_ = false;
     return true;
 }
 

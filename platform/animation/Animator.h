@@ -72,6 +72,8 @@ private:
     int64_t enteredFrame_ = -1;
     uint64_t serial_ = 0;  // changes on every state entry
     mutable std::vector<std::string> warned_;
+    std::vector<ClipEvent> firingEvents_;  // FireEvents' copy of the events due, kept between frames
+    bool firing_ = false;                  // inside FireEvents
 };
 
 }  // namespace isles

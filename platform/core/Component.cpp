@@ -33,9 +33,13 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 SceneContext& Component::scene() const { return gameObject_->scene(); }
 
 bool Component::CallOperation(std::string_view name, const std::string& arg) {
-    OperationTable table;
-    Operations(table);
-    return table.Call(name, arg);
+    // A component's operations are bound to it and fixed by its class, so the table is made once:
+    // animation events call into it several times a second.
+    if (!operations_) {
+        operations_ = std::make_unique<OperationTable>();
+        Operations(*operations_);
+    }
+    return operations_->Call(name, arg);
 }
 
 void Component::TakeInstancePlace(uint32_t typeId) { scene().SetInstance(typeId, *this); }

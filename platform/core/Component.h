@@ -107,6 +107,7 @@ private:
     ComponentKind* Kind() const { return kind_; }
     GameObject* gameObject_ = nullptr;
     ComponentKind* kind_ = nullptr;  // the scene's record of this class, set when attached
+    std::unique_ptr<OperationTable> operations_;  // built on the first CallOperation
     LifeState life_;
     bool wantsUpdate_ = true;
     bool wantsLateUpdate_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/SceneContext.h"
+#include "platform/util/ScratchList.h"
 
 namespace isles {
 
@@ -52,10 +53,10 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::UpdateActiveInHierarchy() {
-    std::vector<GameObject*> changed;
-    RefreshActive(changed);
+    ScratchList<GameObject*>::Lease changed(ScratchList<GameObject*>::ForThread());
+    RefreshActive(*changed);
     if (isTemplate_) return;
-    for (GameObject* go : changed) scene_->OnActiveChanged(*go);
+    for (GameObject* go : *changed) scene_->OnActiveChanged(*go);
 }
 
 void GameObject::RefreshActive(std::vector<GameObject*>& changed) {

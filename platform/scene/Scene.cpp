@@ -5,6 +5,7 @@
 
 #include "platform/scene/ObjectCopier.h"
 #include "platform/util/Log.h"
+#include "platform/util/ScratchList.h"
 
 namespace isles {
 
@@ -152,9 +153,9 @@ void Scene::OnActiveChanged(GameObject& go) {
     // A dying object detached from an inactive parent turns active for a moment: it must not wake.
     if (batch_ || go.IsTemplate() || go.IsDestroying()) return;
     // Copy: Awake may add components to the object.
-    std::vector<Component*> comps;
-    for (auto& c : go.Components()) comps.push_back(c.get());
-    for (Component* c : comps) {
+    ScratchList<Component*>::Lease comps(ScratchList<Component*>::ForThread());
+    for (auto& c : go.Components()) comps->push_back(c.get());
+    for (Component* c : *comps) {
         if (go.activeInHierarchy()) {
             Awaken(*c);
             Enable(*c);

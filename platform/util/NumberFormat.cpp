@@ -450,9 +450,10 @@ std::string Aligned(std::string text, int width) {
 
 }  // namespace
 
-std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
+std::string Format(std::string_view fmt, std::span<const FormatArg> args) {
+    // No reserve: most texts ("01:05", "Level: 3") fit the string's own small buffer, and a
+    // reserve sized from the pattern would put them on the heap.
     std::string out;
-    out.reserve(fmt.size() + 16);
     size_t i = 0;
     while (i < fmt.size()) {
         const char c = fmt[i];

@@ -25,8 +25,10 @@
 // digits for a float (the game's "shortest form up to 7 significant digits") and 15 for a double,
 // no trailing zeros, and plain decimal notation for magnitudes in [1e-5, 1e15); outside that,
 // .NET's exponent form: "1E+15", "1.5E-06".
+#include <array>
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,11 +97,16 @@ private:
 // range) stays in the text as written and a warning is logged; a lone '}' is kept as is.
 //   Format("{0:00}:{1:00}", 1, 5) == "01:05"
 //   Format("Level {0} {1} Needed", 2, "Pickaxe") == "Level 2 Pickaxe Needed"
-std::string Format(std::string_view fmt, const std::vector<FormatArg>& args);
+std::string Format(std::string_view fmt, std::span<const FormatArg> args);
+inline std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
+    return Format(fmt, std::span<const FormatArg>(args));
+}
 
+// The arguments live on the stack: a label formatted every second allocates no list for them.
 template <class... A>
 std::string Format(std::string_view fmt, const A&... a) {
-    return Format(fmt, std::vector<FormatArg>{FormatArg(a)...});
+    const std::array<FormatArg, sizeof...(A)> args{FormatArg(a)...};
+    return Format(fmt, std::span<const FormatArg>(args));
 }
 
 }  // namespace isles
