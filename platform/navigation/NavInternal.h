@@ -86,7 +86,7 @@ void FreeLayers(TileLayers& layers);
 bool RasterizeTile(const NavMeshSettings& settings, const TriangleSoup& soup, const NavMeshData& mesh, int tx, int tz,
                    TileLayers& out);
 // Puts a rasterized tile in place of the old one (taking the layers) and builds its navmesh
-// tiles with the obstacles whose tile lists are current: re-carve the ones over it.
+// tiles, carving the obstacles over it (their tile lists are brought up to date first).
 void InstallTile(NavMeshData& mesh, int tx, int tz, TileLayers& layers);
 
 }  // namespace isles::nav_detail

@@ -362,8 +362,30 @@ bool RasterizeTile(const NavMeshSettings& s, const TriangleSoup& soup, const Nav
     return RasterizeWith(b, tx, tz, out);
 }
 
+// The cache's obstacles keep the refs of the tiles they touch, and a replaced tile's layers come
+// with new refs: point every obstacle over the tile at them, as adding it now would, so the
+// tile's build carves them at once (instead of carving them again, which rebuilds this tile and
+// every other one they touch).
+void RetouchObstacles(NavMeshData& mesh, int tx, int tz) {
+    dtTileCache& cache = *mesh.tileCache;
+    float x0 = mesh.bmin[0] + tx * mesh.tileWorld - mesh.border, x1 = x0 + mesh.tileWorld + 2 * mesh.border;
+    float z0 = mesh.bmin[2] + tz * mesh.tileWorld - mesh.border, z1 = z0 + mesh.tileWorld + 2 * mesh.border;
+    for (int i = 0; i < cache.getObstacleCount(); ++i) {
+        // The cache hands out its own (mutable) obstacles as const.
+        auto* ob = const_cast<dtTileCacheObstacle*>(cache.getObstacle(i));
+        if (ob->state != DT_OBSTACLE_PROCESSED && ob->state != DT_OBSTACLE_PROCESSING) continue;
+        float lo[3], hi[3];
+        cache.getObstacleBounds(ob, lo, hi);
+        if (hi[0] < x0 || lo[0] > x1 || hi[2] < z0 || lo[2] > z1) continue;
+        int n = 0;
+        cache.queryTiles(lo, hi, ob->touched, &n, DT_MAX_TOUCHED_TILES);
+        ob->ntouched = static_cast<unsigned char>(n);
+    }
+}
+
 void InstallTile(NavMeshData& mesh, int tx, int tz, TileLayers& layers) {
     PutLayers(mesh, tx, tz, layers);
+    RetouchObstacles(mesh, tx, tz);
     mesh.tileCache->buildNavMeshTilesAt(tx, tz, mesh.navMesh.get());
 }
 

@@ -55,6 +55,7 @@ struct NavigationWorld::Impl {
     std::vector<std::unique_ptr<AgentState>> agents;
     std::vector<std::unique_ptr<ObstacleState>> obstacles;
     std::vector<dtObstacleRef> pendingRemovals;
+    bool carvePending = false;  // the tile cache has tiles left to rebuild for obstacle changes
     std::vector<NavMeshSurface*> surfaces;  // registered (active) surfaces, in creation order
     bool surfacesChanged = false;
     int64_t lastSurfaceChange = 0;  // frame
@@ -133,6 +134,7 @@ struct NavigationWorld::Impl {
         for (auto& a : agents) a->crowdIndex = -1, a->hasRequest = false;
         for (auto& o : obstacles) o->refs.clear();
         pendingRemovals.clear();
+        carvePending = false;
         crowd.reset();
         built = false;
         surfacesChanged = false;
@@ -163,7 +165,7 @@ struct NavigationWorld::Impl {
         p.adaptiveDepth = 1;
         crowd->setObstacleAvoidanceParams(0, &p);
         built = true;
-        UpdateObstacles();
+        UpdateObstacles(0);
         buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         return true;
     }
@@ -229,10 +231,9 @@ struct NavigationWorld::Impl {
     }
 
     // One tile a frame: the one rasterized on a worker since the last frame is put in place (the
-    // only part on the frame, about a tenth of a millisecond plus carving), and the next queued
-    // one starts. The worker is always joined in the next frame, so the result does not depend
-    // on its speed. Carved obstacles over a replaced tile are carved again: the cache's obstacles
-    // remember the tiles they touched.
+    // only part on the frame, a few tenths of a millisecond with the obstacles over it carved in
+    // the same build), and the next queued one starts. The worker is always joined in the next
+    // frame, so the result does not depend on its speed.
     void ProcessTiles() {
         FinishTile(true);
         if (pendingTiles.empty()) return;
@@ -249,28 +250,9 @@ struct NavigationWorld::Impl {
         if (!tileJob) return;
         TileJob& job = *tileJob;
         bool ok = job.done.get();
-        if (install && ok && built) {
-            InstallTile(mesh, job.tx, job.tz, job.layers);
-            RecarveOver(job.tx, job.tz);
-        }
+        if (install && ok && built) InstallTile(mesh, job.tx, job.tz, job.layers);
         FreeLayers(job.layers);
         tileJob.reset();
-    }
-
-    void RecarveOver(int tx, int tz) {
-        float x0 = mesh.bmin[0] + tx * mesh.tileWorld - mesh.border, x1 = x0 + mesh.tileWorld + 2 * mesh.border;
-        float z0 = mesh.bmin[2] + tz * mesh.tileWorld - mesh.border, z1 = z0 + mesh.tileWorld + 2 * mesh.border;
-        for (auto& o : obstacles) {
-            bool over = false;
-            for (dtObstacleRef r : o->refs) {
-                const dtTileCacheObstacle* ob = mesh.tileCache->getObstacleByRef(r);
-                if (!ob) continue;
-                float lo[3], hi[3];
-                mesh.tileCache->getObstacleBounds(ob, lo, hi);
-                over |= hi[0] >= x0 && lo[0] <= x1 && hi[2] >= z0 && lo[2] <= z1;
-            }
-            if (over) Uncarve(*o);
-        }
     }
 
     // ---- obstacles ----------------------------------------------------------------------------
@@ -339,7 +321,9 @@ struct NavigationWorld::Impl {
         s.refs.clear();
     }
 
-    void UpdateObstacles() {
+    // Carves what changed; each tile-cache update rebuilds one tile at most, so `maxTiles` caps
+    // the frame's share (0: until the mesh is up to date).
+    void UpdateObstacles(int maxTiles) {
         if (!built) return;
         std::vector<dtObstacleRef> retry;
         for (dtObstacleRef r : pendingRemovals)
@@ -357,11 +341,12 @@ struct NavigationWorld::Impl {
             }
             if (s->refs.empty()) Carve(*s);
         }
-        // Each update rebuilds a tile at most; go on until the mesh is up to date.
-        for (int i = 0; i < 4096; ++i) {
+        int limit = maxTiles > 0 ? maxTiles : 4096;
+        carvePending = true;
+        for (int i = 0; i < limit && carvePending; ++i) {
             bool upToDate = false;
             mesh.tileCache->update(0, mesh.navMesh.get(), &upToDate);
-            if (upToDate) break;
+            carvePending = !upToDate;
         }
     }
 
@@ -506,7 +491,7 @@ void NavigationWorld::Tick() {
     if (!m.buildAttempted) m.Build();
     m.WatchSurfaces();
     if (m.built) m.ProcessTiles();
-    m.UpdateObstacles();
+    m.UpdateObstacles(kCarveTilesPerFrame);
     float dt = m.scene.GetTime().deltaTime;
     if (!(dt > 0)) return;
     m.TickAgents(dt);
@@ -516,10 +501,10 @@ bool NavigationWorld::Build() { return impl_->Build(); }
 bool NavigationWorld::HasNavMesh() const { return impl_->built; }
 int NavigationWorld::BuildCount() const { return impl_->builds; }
 bool NavigationWorld::RebuildPending() const {
-    return impl_->surfacesChanged || !impl_->pendingTiles.empty() || impl_->tileJob;
+    return impl_->surfacesChanged || !impl_->pendingTiles.empty() || impl_->tileJob || impl_->carvePending;
 }
 double NavigationWorld::LastBuildMilliseconds() const { return impl_->buildMs; }
-void NavigationWorld::UpdateObstacles() { impl_->UpdateObstacles(); }
+void NavigationWorld::UpdateObstacles() { impl_->UpdateObstacles(0); }
 
 bool NavigationWorld::SamplePosition(Vec3 p, float maxDistance, Vec3& out) const {
     float ext[3] = {maxDistance, maxDistance, maxDistance};

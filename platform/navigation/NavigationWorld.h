@@ -52,7 +52,8 @@ public:
     // there is no walkable geometry.
     bool Build();
     bool HasNavMesh() const;
-    // Surfaces changed and their tiles are not all rebuilt yet.
+    // Surfaces changed and their tiles are not all rebuilt yet, or obstacle changes are not all
+    // carved yet.
     bool RebuildPending() const;
     // Full builds so far (the first one, Build calls, and changes beyond the built bounds).
     int BuildCount() const;
@@ -62,8 +63,11 @@ public:
     // The corners of the shortest path over the navmesh (first = start, last = end); false when
     // there is no complete path.
     bool FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
-    // Carves pending obstacle changes at once (the tick does it too).
+    // Carves pending obstacle changes at once (the tick does it too, a few tiles a frame).
     void UpdateObstacles();
+    // Tiles the tick rebuilds for obstacle changes in one frame at most; the rest follow in the
+    // next frames.
+    static constexpr int kCarveTilesPerFrame = 4;
 
     // Called by agents and obstacles.
     void AddAgent(NavMeshAgent& a);

@@ -138,3 +138,46 @@ TEST(NavigationRebuild, GroundBeyondTheBuiltBoundsBuildsEverythingAgain) {
     std::vector<Vec3> path;
     EXPECT_TRUE(w.nav().FindPath({0, 0, 0}, {70, 0, 0}, path));
 }
+
+TEST(NavigationRebuild, ABurstOfObstacleChangesIsCarvedAFewTilesAFrameAndEndsAsCarvedAtOnce) {
+    // A 60 m field (25 tiles) with a grove of 36 trees over all of them, planted together.
+    struct Field {
+        Scene scene{1};
+        std::vector<GameObject*> trees;
+        explicit Field(bool on) {
+            Ground(scene, "Field", {0, -0.5f, 0}, {60, 1, 60});
+            for (int i = 0; i < 36; ++i) {
+                GameObject& t = scene.CreateObject("Tree");
+                t.transform().SetPosition({-25.0f + 10 * static_cast<float>(i % 6), 1.5f, -25.0f + 10 * static_cast<float>(i / 6)});
+                auto& o = t.AddComponent<NavMeshObstacle>();
+                o.shape = ObstacleShape::Cylinder;
+                o.radius = 0.8f;
+                o.height = 3;
+                t.SetActive(on);
+                trees.push_back(&t);
+            }
+            scene.Tick(kFrame);
+        }
+        NavigationWorld& nav() { return *scene.Service<NavigationWorld>(); }
+        std::vector<float> Shape() {
+            std::vector<float> out;
+            for (float x = -29; x <= 29; x += 0.5f)
+                for (float z = -29; z <= 29; z += 0.5f) {
+                    Vec3 q;
+                    if (nav().SamplePosition({x, 0, z}, 0.4f, q)) out.insert(out.end(), {x, z, q.x, q.y, q.z});
+                }
+            return out;
+        }
+    };
+    Field atOnce(true), spread(false);
+    for (GameObject* t : spread.trees) t->SetActive(true);
+    spread.scene.Tick(kFrame);
+    EXPECT_TRUE(spread.nav().RebuildPending());  // more tiles than one frame's share
+    int frames = 1;
+    for (; frames < 40 && spread.nav().RebuildPending(); ++frames) spread.scene.Tick(kFrame);
+    EXPECT_GE(frames, 25 / NavigationWorld::kCarveTilesPerFrame);
+    EXPECT_LT(frames, 40);
+    EXPECT_EQ(spread.Shape(), atOnce.Shape());
+    Vec3 q;
+    EXPECT_FALSE(spread.nav().SamplePosition({-25, 0, -25}, 0.5f, q));
+}
