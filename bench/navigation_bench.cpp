@@ -2,7 +2,8 @@
 // update with 50 agents (goal: at most 10 µs per agent and frame), and the worst frame's
 // navigation time while ground is revealed and hidden again in that world with the agents
 // walking (goal: at most 1 ms of the frame's thread; frames are 2 ms apart, as if the rest of
-// the frame ran between them), and while obstacles come and go. The results against the goals
+// the frame ran between them), while obstacles come and go, and while ground beyond the world's
+// bounds comes and goes (a full build; frames 16 ms apart). The results against the goals
 // are printed after the table, from the median over every repetition.
 #include <benchmark/benchmark.h>
 
@@ -140,6 +141,7 @@ struct Walkers {
         scene->GetTime().deltaTime = kFrame;
         Frames(30);
     }
+    int restMs = 2;  // the rest of a frame, slept between navigation ticks
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             for (auto* a : agents)
@@ -150,7 +152,7 @@ struct Walkers {
             worstMs = std::max(worstMs, ThreadMs() - t0);
             worstWallMs = std::max(worstWallMs, WallMs() - w0);
             // The rest of a frame (a phone frame is 16 ms): work handed to a worker runs meanwhile.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
         }
     }
 };
@@ -176,6 +178,30 @@ void BM_NavRevealWorstFrame(benchmark::State& state) {
     state.counters["worst_wall_ms"] = w.worstWallMs;
 }
 BENCHMARK(BM_NavRevealWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// An island beyond the world's bounds (a full build) revealed and hidden again, frames 16 ms apart
+// as on a phone: the build is prepared on a worker from the first still frame and taken in the
+// settle frame.
+void BM_NavFarRevealWorstFrame(benchmark::State& state) {
+    Walkers w;
+    w.restMs = 16;
+    GameObject& island = w.scene->CreateObject("FarIsland");
+    island.transform().SetPosition({70, -0.5f, 0});
+    island.AddComponent<BoxCollider>().SetSize({20, 1, 20});
+    island.AddComponent<NavMeshSurface>();
+    island.SetActive(false);
+    w.Frames(20);
+    w.worstMs = w.worstWallMs = 0;
+    for (auto _ : state) {
+        island.SetActive(true);
+        w.Frames(30);
+        island.SetActive(false);
+        w.Frames(30);
+    }
+    state.counters["worst_ms"] = w.worstMs;
+    state.counters["worst_wall_ms"] = w.worstWallMs;
+}
+BENCHMARK(BM_NavFarRevealWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Three obstacles switched off and on again every 10 frames (nodes depleting and growing back).
 void BM_NavObstacleChurnWorstFrame(benchmark::State& state) {
@@ -224,6 +250,7 @@ int main(int argc, char** argv) {
     };
     worst("BM_NavRevealWorstFrame", "while ground is revealed and hidden");
     worst("BM_NavObstacleChurnWorstFrame", "while obstacles come and go");
+    worst("BM_NavFarRevealWorstFrame", "while ground beyond the bounds is revealed and hidden");
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

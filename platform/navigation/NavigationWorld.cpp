@@ -35,6 +35,8 @@ struct NavigationWorld::Impl {
     Impl(SceneContext& s, std::function<NavMeshSettings()> fn) : scene(s), settingsFn(std::move(fn)) {}
     ~Impl() {
         FinishTile(false);
+        buildJob.reset();
+        staleJobs.clear();
         for (NavMeshSurface* s : surfaces) s->registered_ = false;
         for (auto& a : agents) a->agent->state_ = nullptr;
         for (auto& o : obstacles) o->obstacle->state_ = nullptr;
@@ -80,6 +82,18 @@ struct NavigationWorld::Impl {
         std::future<bool> done;
     };
     std::unique_ptr<TileJob> tileJob;
+    // A full build prepared on a worker from the geometry of the first still frame after a change
+    // that needs one (new ground beyond the grid); the settle frame takes it when the geometry it
+    // collects then is still the same, so the navmesh is the one a build in that frame makes.
+    struct BuildJob {
+        int64_t frame = 0;  // of the geometry it was started from
+        NavMeshSettings settings;
+        TriangleSoup soup;
+        NavMeshData mesh;
+        std::future<bool> done;  // last: joined before the rest goes
+    };
+    std::unique_ptr<BuildJob> buildJob;
+    std::vector<std::unique_ptr<BuildJob>> staleJobs;  // from geometry that changed, left to finish
 
     void ApplySettings() {
         if (settingsApplied) return;
@@ -104,18 +118,79 @@ struct NavigationWorld::Impl {
         return g;
     }
 
+    static void Append(TriangleSoup& out, const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                       bool walkable) {
+        int base = static_cast<int>(out.vertices.size() / 3);
+        for (Vec3 v : vertices) out.vertices.insert(out.vertices.end(), {v.x, v.y, v.z});
+        for (int i : indices) out.indices.push_back(base + i);
+        out.walkable.insert(out.walkable.end(), indices.size() / 3, walkable ? 1 : 0);
+    }
+
     // The soup from every surface's collected geometry, in surface order.
     void AssembleSoup() {
         soup = TriangleSoup{};
         for (NavMeshSurface* surface : surfaces) {
             auto it = collected.find(surface);
             if (it == collected.end()) continue;
-            const SurfaceGeometry& g = it->second;
-            int base = static_cast<int>(soup.vertices.size() / 3);
-            for (Vec3 v : g.vertices) soup.vertices.insert(soup.vertices.end(), {v.x, v.y, v.z});
-            for (int i : g.indices) soup.indices.push_back(base + i);
-            soup.walkable.insert(soup.walkable.end(), g.indices.size() / 3, g.walkable ? 1 : 0);
+            Append(soup, it->second.vertices, it->second.indices, it->second.walkable);
         }
+    }
+
+    // The soup a full build would collect now, leaving the kept geometry alone.
+    void CollectInto(TriangleSoup& out) {
+        std::vector<Vec3> vertices;
+        std::vector<int> indices;
+        for (NavMeshSurface* surface : surfaces) {
+            vertices.clear();
+            indices.clear();
+            if (!surface->IsDestroying() && geometry)
+                geometry(surface->gameObject(), surface->includeChildren, vertices, indices);
+            Append(out, vertices, indices, surface->walkable);
+        }
+    }
+
+    static bool SameSettings(const NavMeshSettings& a, const NavMeshSettings& b) {
+        return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight &&
+               a.agentMaxSlope == b.agentMaxSlope && a.agentMaxClimb == b.agentMaxClimb &&
+               a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.tileSize == b.tileSize &&
+               a.maxAgents == b.maxAgents && a.maxObstacles == b.maxObstacles;
+    }
+
+    // Starts a full build on a worker when the geometry as it stands will need one. A job from
+    // geometry that changed since is left to finish on its own (never waited for here); two such
+    // at most, then the next still frame tries again.
+    void PrepareBuild() {
+        int64_t frame = scene.GetTime().frameCount;
+        if (buildJob && buildJob->frame > lastSurfaceChange) return;  // still current
+        std::erase_if(staleJobs, [](const std::unique_ptr<BuildJob>& j) {
+            return j->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        if (buildJob) {
+            if (staleJobs.size() >= 2) return;
+            staleJobs.push_back(std::move(buildJob));
+        }
+        auto job = std::make_unique<BuildJob>();
+        job->frame = frame;
+        CollectInto(job->soup);
+        if (job->soup.indices.empty()) return;
+        if (built && FitsBuiltGrid(settings, job->soup, mesh)) return;  // single tiles will do
+        job->settings = settings;
+        BuildJob* j = job.get();
+        job->done = std::async(std::launch::async, [j] { return BuildNavMesh(j->settings, j->soup, j->mesh); });
+        buildJob = std::move(job);
+    }
+
+    // The prepared build, when it was made from exactly the soup just collected.
+    bool TakePreparedBuild() {
+        if (!buildJob) return false;
+        std::unique_ptr<BuildJob> job = std::move(buildJob);
+        bool ok = job->done.get();
+        if (!ok || !SameSettings(job->settings, settings) || job->soup.vertices != soup.vertices ||
+            job->soup.indices != soup.indices || job->soup.walkable != soup.walkable)
+            return false;
+        mesh = std::move(job->mesh);
+        soup = std::move(job->soup);  // the same, with its triangle bounds computed
+        return true;
     }
 
     void CollectGeometry() {
@@ -143,10 +218,11 @@ struct NavigationWorld::Impl {
         pendingTiles.clear();
         CollectGeometry();
         if (soup.indices.empty()) {
+            buildJob.reset();
             mesh = NavMeshData{};
             return false;
         }
-        if (!BuildNavMesh(settings, soup, mesh)) {
+        if (!TakePreparedBuild() && !BuildNavMesh(settings, soup, mesh)) {
             Log::Error("Navigation: the navmesh could not be built");
             mesh = NavMeshData{};
             return false;
@@ -181,6 +257,7 @@ struct NavigationWorld::Impl {
                 SurfaceChanged(s);
             }
         if (surfacesChanged && frame - lastSurfaceChange >= kSettleFrames) Refresh();
+        else if (surfacesChanged && frame > lastSurfaceChange) PrepareBuild();
     }
 
     void SurfaceChanged(const NavMeshSurface* s) {

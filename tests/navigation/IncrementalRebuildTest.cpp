@@ -181,3 +181,29 @@ TEST(NavigationRebuild, ABurstOfObstacleChangesIsCarvedAFewTilesAFrameAndEndsAsC
     Vec3 q;
     EXPECT_FALSE(spread.nav().SamplePosition({-25, 0, -25}, 0.5f, q));
 }
+
+TEST(NavigationRebuild, GroundBeyondTheBoundsIsBuiltAheadOnAWorkerYetEndsAsABuildInTheSettleFrame) {
+    auto sample = [](NavigationWorld& nav) {
+        std::vector<float> out;
+        for (float x = -7; x <= 77; x += 0.5f)
+            for (float z = -7; z <= 7; z += 1.0f) {
+                Vec3 q;
+                if (nav.SamplePosition({x, 0, z}, 0.4f, q)) out.insert(out.end(), {x, z, q.x, q.y, q.z});
+            }
+        return out;
+    };
+    // The far ground revealed and left alone; and revealed, then resized in a way that moves no
+    // transform (so the build prepared on the first still frame no longer fits).
+    for (bool resized : {false, true}) {
+        World w(true), fresh(true);
+        GameObject& far = Ground(w.scene, "Far", {70, -0.5f, 0}, {12, 1, 12});
+        for (int i = 0; i < 3; ++i) w.scene.Tick(kFrame);
+        if (resized) far.GetComponent<BoxCollider>()->SetSize({8, 1, 8});
+        Ground(fresh.scene, "Far", {70, -0.5f, 0}, resized ? Vec3{8, 1, 8} : Vec3{12, 1, 12});
+        fresh.nav().Build();
+        int builds = w.nav().BuildCount();
+        w.Settle();
+        EXPECT_EQ(w.nav().BuildCount(), builds + 1) << resized;
+        EXPECT_EQ(sample(w.nav()), sample(fresh.nav())) << resized;
+    }
+}
