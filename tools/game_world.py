@@ -189,8 +189,8 @@ HUBS = {
     "axeHub": ("Axe", "forest", (-7, -4), [("Wood", 150), ("Stone", 100)], ["Wood", "Stone"], 1, (110, 160),
                (0.3, 0.5, 0.8)),
     "swordHub": ("Sword", "pearl", (4, 0), [("Wood", 200), ("Pearls", 80)], ["Wood", "Stone", "Pearls"], 2,
-                 (90, 130), (0.75, 0.2, 0.25)),
-    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 150), ("Wood", 100)], ["Wood", "Stone"], 2, (90, 130),
+                 (60, 90), (0.75, 0.2, 0.25)),
+    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 150), ("Wood", 100)], ["Wood", "Stone"], 2, (60, 90),
                    (0.6, 0.6, 0.7)),
     "playerHub": ("Player", "rocky", (7, -5), [("Stone", 120), ("Planks", 60)], ["Stone", "Planks"], 3, (120, 180),
                   (0.8, 0.5, 0.3)),
@@ -208,18 +208,18 @@ TREE = [
     ("axeHub", "forestIsland", "axeUpgradeHub", "axeHub", "auto", "Wood", "Mushrooms"),
     ("plankForge", "forestIsland", "plankForge", "Planks", [("Wood", 1.2), ("Stone", 0.6)], "Planks", "Mushrooms"),
     ("bridgeWest", "plankForge", "Bridge", "bridgeWest", "auto", "Stone", "Mushrooms"),
-    ("pearlIslet", "bridgeWest", "smallIsland", "pearl", [("Planks", 2.5), ("Stone", 1.5)], "Pearls", "Mushrooms"),
-    ("swordHub", "pearlIslet", "swordUpgradeHub", "swordHub", [("Pearls", 2), ("Wood", 1.5)], "Pearls", "Mushrooms"),
+    ("pearlIslet", "bridgeWest", "smallIsland", "pearl", [("Planks", 3.5), ("Stone", 2)], "Pearls", "Mushrooms"),
+    ("swordHub", "pearlIslet", "swordUpgradeHub", "swordHub", [("Pearls", 3), ("Wood", 2)], "Pearls", "Mushrooms"),
     ("bridgeForestEast", "axeHub", "Bridge", "bridgeForestEast", "auto", "Planks", "Golem"),
     ("rockyIsland", "bridgeForestEast", "rockyIsland", "rocky", [("Stone", 4), ("Planks", 3), ("Pearls", 1.5)],
      "Stone", "Golem"),
-    ("pickaxeHub", "rockyIsland", "pickaxeUpgradeHub", "pickaxeHub", [("Stone", 3), ("Wood", 2)], "Stone", "Golem"),
+    ("pickaxeHub", "rockyIsland", "pickaxeUpgradeHub", "pickaxeHub", [("Stone", 2.5), ("Wood", 1.5)], "Stone", "Golem"),
     ("playerHub", "rockyIsland", "playerUpgradeHub", "playerHub", "auto", "Stone", "Golem"),
     ("refinedStoneForge", "rockyIsland", "refinedStoneForge", "RefinedStone", [("Stone", 4), ("Planks", 3)],
      "RefinedStone", "Golem"),
-    ("brickForge", "refinedStoneForge", "brickForge", "Bricks", [("RefinedStone", 5), ("Wood", 3)], "Bricks",
+    ("brickForge", "refinedStoneForge", "brickForge", "Bricks", [("RefinedStone", 4), ("Wood", 2.5)], "Bricks",
      "Golem"),
-    ("bridgeRockyNorth", "pickaxeHub", "Bridge", "bridgeRockyNorth", [("Bricks", 1), ("RefinedStone", 1), ("Pearls", 1)], "Bricks", "Golem"),
+    ("bridgeRockyNorth", "pickaxeHub", "Bridge", "bridgeRockyNorth", [("Bricks", 1.5), ("RefinedStone", 1.5), ("Pearls", 1.5)], "Bricks", "Golem"),
     ("winterIsland", "bridgeRockyNorth", "winterIsland", "winter", [("Bricks", 5), ("Planks", 3), ("Pearls", 2)],
      "IceCrystals", "IceGiant"),
     ("ironForge", "winterIsland", "ironForge", "Iron", [("IceCrystals", 5), ("RefinedStone", 4)], "Iron", "IceGiant"),
@@ -238,14 +238,14 @@ TREE = [
     ("silverOreIsland", "bridgeCopperSouth", "silverOreIsland", "silver", [("Copper", 6), ("Iron", 4), ("Pearls", 2)],
      "SilverOre", "Bandit"),
     ("silverForge", "silverOreIsland", "silverForge", "Silver", [("SilverOre", 5), ("Copper", 5)], "Silver", "Bandit"),
-    ("bridgeSilverEast", "silverForge", "Bridge", "bridgeSilverEast", [("Silver", 1.5), ("Wood", 1.5)], "Silver",
+    ("bridgeSilverEast", "silverForge", "Bridge", "bridgeSilverEast", [("Silver", 1.5), ("SilverOre", 1.5)], "Silver",
      "Bandit"),
     ("mistIslet", "bridgeSilverEast", "smallIsland", "mist", [("SilverOre", 3), ("Pearls", 3)], "Pearls", "Bandit"),
     ("bridgeSilverSouth", "silverForge", "Bridge", "bridgeSilverSouth", [("Silver", 1), ("CopperOre", 1)], "SilverOre", "Bandit"),
     ("goldOreIsland", "bridgeSilverSouth", "goldOreIsland", "gold", [("Silver", 6), ("IceCrystals", 4)], "GoldOre",
      "Cactus"),
     ("goldForge", "goldOreIsland", "goldForge", "Gold", [("GoldOre", 5), ("Silver", 5)], "Gold", "Cactus"),
-    ("bridgeGoldEast", "goldForge", "Bridge", "bridgeGoldEast", [("Gold", 1.5), ("Stone", 1.5)], "Gold", "Cactus"),
+    ("bridgeGoldEast", "goldForge", "Bridge", "bridgeGoldEast", [("Gold", 1.5), ("Wood", 1.5)], "Gold", "Cactus"),
     ("sunIslet", "bridgeGoldEast", "smallIsland", "sun", [("GoldOre", 3), ("Pearls", 3)], "Pearls", "Cactus"),
     ("bridgeGoldSouth", "sunIslet", "Bridge", "bridgeGoldSouth", [("Gold", 1.5), ("Wood", 1.5)], "Gold", "Cactus"),
     ("duneIslet", "bridgeGoldSouth", "smallIsland", "dune", [("GoldOre", 3), ("Silver", 3)], "GoldOre", "Cactus"),
@@ -254,7 +254,7 @@ TREE = [
      "BlueCrystal", "Skeleton"),
     ("blueGemForge", "blueGemDungeon", "blueGemForge", "BlueGem", [("BlueGemKey", 4), ("BlueCrystal", 5)],
      "BlueGem", "Beholder"),
-    ("bridgeBlueSouth", "blueGemForge", "Bridge", "bridgeBlueSouth", [("BlueGemKey", 3), ("BlueGem", 3)],
+    ("bridgeBlueSouth", "blueGemForge", "Bridge", "bridgeBlueSouth", [("BlueGemKey", 2), ("BlueGem", 3)],
      "BlueGemKey", "Beholder"),
     ("redGemDungeon", "bridgeBlueSouth", "redGemDungeon", "red", [("BlueGem", 6), ("Gold", 5), ("Silver", 3)],
      "RedCrystal", "ChestMonster"),
@@ -275,17 +275,18 @@ FIXED_AMOUNTS = {"bridgeNorth", "forestIsland"}
 # minutes its kind of structure takes, so the openings come at an even pace (the bot measured
 # about ten minutes of play for each of these) and none stands out as a wall.
 PACE_FROM = "winterIsland"
-PACE = {"island": 21, "dungeon": 21, "forge": 17, "islet": 12, "bridge": 17}
-# The first forge of the gold island and of each dungeon also waits for the sword and pickaxe
-# levels their foes and nodes ask for (two or three upgrades at once), so it charges less.
-POINT_PACE = {"goldForge": 9, "blueGemForge": 9, "redGemForge": 9}
+PACE = {"island": 21, "dungeon": 21, "forge": 17, "islet": 15, "bridge": 17}
+# Points that charge less than their kind: the first forge of the winter and gold islands and of
+# each dungeon also waits for the tool levels their foes and nodes ask for (two or three upgrades
+# at once), and the red vault's gold comes from the far side of the world.
+POINT_PACE = {"ironForge": 14, "goldForge": 9, "blueGemForge": 9, "redGemForge": 7, "redVault": 11}
 # A minute of the tables buys less play on the later islands: their nodes are tougher, their foes
 # fight longer and the ingredients lie further apart. These factors scale the prices of the points
 # paid for on each area (an island or islet counts as the area its bridge leaves) so that each area
 # opens at about the same pace; they come from `tools/balance.py` sweeps.
 AREA_PACE = {"winter": 1.0, "copper": 0.97, "silver": 0.75, "gold": 0.7, "blue": 1.0, "red": 0.64}
 # Before that the listed minutes stand, stretched by this much.
-EARLY_STRETCH = 2.6
+EARLY_STRETCH = 2.8
 
 # Automatic prices: the first point it prices costs `baseCost` of the newest kind, and every
 # point after that `multiplier` times more.
