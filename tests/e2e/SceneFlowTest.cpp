@@ -46,9 +46,11 @@ struct FlowRun {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) host.Tick(1.0f / 60);
     }
     // Frames until the background load of the game has swapped it in; the file is read on a
-    // worker thread, so the frames are spaced out in real time.
-    int FramesUntilGame(int limit = 3000) {
-        for (int frames = 1; frames <= limit; ++frames) {
+    // worker thread, so the frames are spaced out in real time. The bound is a minute of real
+    // time, not a count of frames: a sanitizer build on a busy two-core machine can take seconds.
+    int FramesUntilGame() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int frames = 1; std::chrono::steady_clock::now() < end; ++frames) {
             host.Tick(1.0f / 60);
             if (Index() == 1) return frames;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -11,7 +11,8 @@ steps and compares the page's dump of the scene with the desktop build's (same s
 
     /usr/bin/python3 tests/web/browser_test.py [--build build-web] [--screenshot FILE]
 
-Exit code 0 when every check passes. Needs Debian's chromium and python3-websocket.
+Exit code 0 when every check passes. Needs Debian's chromium and python3-websocket. Every wait is
+a wall-clock bound, multiplied on a machine with few cores (see slowness()).
 """
 import argparse
 import base64
@@ -34,11 +35,24 @@ import websocket
 WIDTH, HEIGHT = 540, 960
 
 
+def slowness():
+    """How many times longer than on a workstation every wait may take: $ISLES_TIMEOUT_SCALE, or
+    more the fewer cores this process may use (Chromium's software GL and the page share them)."""
+    given = os.environ.get("ISLES_TIMEOUT_SCALE")
+    if given:
+        return max(1.0, float(given))
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 1)
+    return max(1.0, 4.0 / cores)
+
+
+SLOW = slowness()
+
+
 class Page:
     """One tab, driven over its DevTools websocket."""
 
     def __init__(self, ws_url):
-        self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
+        self.ws = websocket.create_connection(ws_url, timeout=60 * SLOW, suppress_origin=True)
         self.next_id = 0
 
     def call(self, method, **params):
@@ -71,13 +85,14 @@ class Page:
             raise
 
     def wait(self, what, predicate, timeout=60.0):
+        timeout *= SLOW
         end = time.time() + timeout
         while time.time() < end:
             s = self.status()
             if predicate(s):
                 return s
             time.sleep(0.05)
-        raise TimeoutError(f"timed out waiting for {what}; last status {self.status()}")
+        raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}; last status {self.status()}")
 
     def touch(self, kind, x, y):
         points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
@@ -85,7 +100,8 @@ class Page:
 
     def frames_pass(self, n):
         start = self.status().get("frames", 0)
-        self.wait(f"{n} frames", lambda s: s.get("frames", 0) >= start + n, timeout=30)
+        # A frame of a quarter second is slow but still a frame; the wait grows with the count.
+        self.wait(f"{n} frames", lambda s: s.get("frames", 0) >= start + n, timeout=30 + n * 0.25)
 
 
 @contextlib.contextmanager
@@ -119,12 +135,12 @@ def chromium():
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         port_file = os.path.join(profile, "DevToolsActivePort")
-        end = time.time() + 30
+        end = time.time() + 30 * SLOW
         while not os.path.exists(port_file) and time.time() < end:
             time.sleep(0.1)
         with open(port_file) as f:
             port = int(f.readline())
-        end = time.time() + 30
+        end = time.time() + 30 * SLOW
         while True:
             try:
                 with socket.create_connection(("127.0.0.1", port), timeout=2):
