@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-missing.sh emscripten python3 fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev
+# xz-utils unpacks the Debian source packages that tools/web-deps.sh fetches.
+bash tools/install-missing.sh emscripten python3 fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev xz-utils
 # Debian's emscripten runs its JavaScript tools with the system's node, which finds acorn here.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
