@@ -1,6 +1,7 @@
 #include "platform/navigation/NavigationWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -82,14 +83,35 @@ struct NavigationWorld::Impl {
         std::future<bool> done;
     };
     std::unique_ptr<TileJob> tileJob;
+    // What carving an obstacle adds to the tile cache, worked out from where it stands: a
+    // cylinder, or boxes (min, max). Pure data, so a build on a worker can carve the same.
+    struct CarvePlan {
+        bool cylinder = false;
+        float pos[3] = {0, 0, 0};
+        float radius = 0, height = 0;
+        std::vector<std::array<float, 6>> boxes;
+        Vec3 center{};
+        float yaw = 0;
+        bool operator==(const CarvePlan& o) const {
+            return cylinder == o.cylinder && std::equal(pos, pos + 3, o.pos) && radius == o.radius &&
+                   height == o.height && boxes == o.boxes && center == o.center && yaw == o.yaw;
+        }
+    };
+
     // A full build prepared on a worker from the geometry of the first still frame after a change
-    // that needs one (new ground beyond the grid); the settle frame takes it when the geometry it
-    // collects then is still the same, so the navmesh is the one a build in that frame makes.
+    // that needs one (new ground beyond the grid), with the obstacles carved as they stood; the
+    // settle frame takes it when the geometry and the obstacles are still the same, so the navmesh
+    // is the one a build in that frame makes.
     struct BuildJob {
         int64_t frame = 0;  // of the geometry it was started from
         NavMeshSettings settings;
         TriangleSoup soup;
+        std::vector<const ObstacleState*> obstacles;
+        std::vector<CarvePlan> plans;
         NavMeshData mesh;
+        std::vector<std::vector<dtObstacleRef>> refs;  // what each plan got, as Carve would
+        std::vector<dtObstacleRef> removals;
+        bool carvePending = false;
         std::future<bool> done;  // last: joined before the rest goes
     };
     std::unique_ptr<BuildJob> buildJob;
@@ -175,21 +197,47 @@ struct NavigationWorld::Impl {
         if (job->soup.indices.empty()) return;
         if (built && FitsBuiltGrid(settings, job->soup, mesh)) return;  // single tiles will do
         job->settings = settings;
+        for (auto& o : obstacles) {
+            job->obstacles.push_back(o.get());
+            job->plans.push_back(PlanCarve(*o));
+        }
         BuildJob* j = job.get();
-        job->done = std::async(std::launch::async, [j] { return BuildNavMesh(j->settings, j->soup, j->mesh); });
+        // The same steps as a build in the frame: the mesh, then every obstacle carved in order.
+        job->done = std::async(std::launch::async, [j] {
+            if (!BuildNavMesh(j->settings, j->soup, j->mesh)) return false;
+            j->refs.resize(j->plans.size());
+            for (size_t i = 0; i < j->plans.size(); ++i)
+                ApplyCarve(*j->mesh.tileCache, j->plans[i], j->refs[i], j->removals);
+            j->carvePending = UpdateCache(*j->mesh.tileCache, *j->mesh.navMesh, 4096);
+            return true;
+        });
         buildJob = std::move(job);
     }
 
-    // The prepared build, when it was made from exactly the soup just collected.
+    // The prepared build, carved, when it was made from exactly the soup just collected and the
+    // obstacles as they stand (then they take the refs it gave them, as carving now would).
     bool TakePreparedBuild() {
         if (!buildJob) return false;
         std::unique_ptr<BuildJob> job = std::move(buildJob);
         bool ok = job->done.get();
         if (!ok || !SameSettings(job->settings, settings) || job->soup.vertices != soup.vertices ||
-            job->soup.indices != soup.indices || job->soup.walkable != soup.walkable)
+            job->soup.indices != soup.indices || job->soup.walkable != soup.walkable ||
+            job->obstacles.size() != obstacles.size())
             return false;
+        for (size_t i = 0; i < obstacles.size(); ++i)
+            if (job->obstacles[i] != obstacles[i].get() || !(PlanCarve(*obstacles[i]) == job->plans[i])) return false;
         mesh = std::move(job->mesh);
         soup = std::move(job->soup);  // the same, with its triangle bounds computed
+        for (size_t i = 0; i < obstacles.size(); ++i) {
+            ObstacleState& o = *obstacles[i];
+            o.refs = std::move(job->refs[i]);
+            if (o.refs.empty()) continue;
+            o.carvedAt = job->plans[i].center;
+            o.carvedYaw = job->plans[i].yaw;
+            o.seenVersion = o.obstacle->transform().Version();
+        }
+        pendingRemovals = std::move(job->removals);
+        carvePending = job->carvePending;
         return true;
     }
 
@@ -222,7 +270,8 @@ struct NavigationWorld::Impl {
             mesh = NavMeshData{};
             return false;
         }
-        if (!TakePreparedBuild() && !BuildNavMesh(settings, soup, mesh)) {
+        bool carved = TakePreparedBuild();
+        if (!carved && !BuildNavMesh(settings, soup, mesh)) {
             Log::Error("Navigation: the navmesh could not be built");
             mesh = NavMeshData{};
             return false;
@@ -241,7 +290,7 @@ struct NavigationWorld::Impl {
         p.adaptiveDepth = 1;
         crowd->setObstacleAvoidanceParams(0, &p);
         built = true;
-        UpdateObstacles(0);
+        if (!carved) UpdateObstacles(0);
         buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         return true;
     }
@@ -333,30 +382,27 @@ struct NavigationWorld::Impl {
     }
 
     // ---- obstacles ----------------------------------------------------------------------------
-    bool AddBox(ObstacleState& s, Vec3 c, float ex, float ey, float ez) {
-        float bmin[3] = {c.x - ex, c.y - ey, c.z - ez}, bmax[3] = {c.x + ex, c.y + ey, c.z + ez};
-        dtObstacleRef ref = 0;
-        if (dtStatusFailed(mesh.tileCache->addBoxObstacle(bmin, bmax, &ref))) return false;
-        s.refs.push_back(ref);
-        return true;
-    }
-
-    bool Carve(ObstacleState& s) {
-        NavMeshObstacle& o = *s.obstacle;
+    CarvePlan PlanCarve(const ObstacleState& s) const {
+        const NavMeshObstacle& o = *s.obstacle;
         const Transform& t = o.transform();
+        CarvePlan p;
         Vec3 scale = t.lossyScale();
         Vec3 c = t.TransformPoint(o.center);
         Vec3 f = t.forward();
         float yaw = (f.x * f.x + f.z * f.z) > 1e-8f ? YawDegrees(f) : 0.0f;
-        bool ok = true;
+        p.center = c;
+        p.yaw = yaw;
+        auto box = [&p](Vec3 at, float ex, float ey, float ez) {
+            p.boxes.push_back({at.x - ex, at.y - ey, at.z - ez, at.x + ex, at.y + ey, at.z + ez});
+        };
         if (o.shape == ObstacleShape::Cylinder) {
             // Carved holes are not eroded like the rest of the mesh: widen them by the agent radius.
-            float r = std::fabs(o.radius) * std::max(std::fabs(scale.x), std::fabs(scale.z)) + settings.agentRadius;
-            float h = std::fabs(o.height) * std::fabs(scale.y);
-            float pos[3] = {c.x, c.y - h * 0.5f, c.z};
-            dtObstacleRef ref = 0;
-            ok = dtStatusSucceed(mesh.tileCache->addObstacle(pos, r, h, &ref));
-            if (ok) s.refs.push_back(ref);
+            p.cylinder = true;
+            p.radius = std::fabs(o.radius) * std::max(std::fabs(scale.x), std::fabs(scale.z)) + settings.agentRadius;
+            p.height = std::fabs(o.height) * std::fabs(scale.y);
+            p.pos[0] = c.x;
+            p.pos[1] = c.y - p.height * 0.5f;
+            p.pos[2] = c.z;
         } else {
             Vec3 he = {std::fabs(o.size.x * scale.x) * 0.5f + settings.agentRadius, std::fabs(o.size.y * scale.y) * 0.5f,
                        std::fabs(o.size.z * scale.z) * 0.5f + settings.agentRadius};
@@ -364,7 +410,7 @@ struct NavigationWorld::Impl {
             if (quarter < 0.01f || quarter > 89.99f) {
                 // A quarter turn (or none): one axis-aligned box, extents swapped when turned.
                 bool swapped = std::fmod(std::fabs(yaw) + 45.0f, 180.0f) > 90.0f;
-                ok = AddBox(s, c, swapped ? he.z : he.x, he.y, swapped ? he.x : he.z);
+                box(c, swapped ? he.z : he.x, he.y, swapped ? he.x : he.z);
             } else {
                 // The library's turned boxes carve nothing in this version: cover the box with
                 // slices along its long side, each carved as its axis-aligned bounds.
@@ -375,20 +421,53 @@ struct NavigationWorld::Impl {
                 float sl = hl / n;
                 float ex = std::fabs(along.x) * sl + std::fabs(across.x) * hs;
                 float ez = std::fabs(along.z) * sl + std::fabs(across.z) * hs;
-                for (int i = 0; i < n && ok; ++i)
-                    ok = AddBox(s, c + along * (-hl + (2 * i + 1) * sl), ex, he.y, ez);
+                for (int i = 0; i < n; ++i) box(c + along * (-hl + (2 * i + 1) * sl), ex, he.y, ez);
+            }
+        }
+        return p;
+    }
+
+    // Adds the plan's obstacles to `cache`. When its request queue is full, takes back what went
+    // in (a removal that does not fit either goes to `removals`) and returns false.
+    static bool ApplyCarve(dtTileCache& cache, const CarvePlan& p, std::vector<dtObstacleRef>& refs,
+                           std::vector<dtObstacleRef>& removals) {
+        bool ok = true;
+        if (p.cylinder) {
+            dtObstacleRef ref = 0;
+            ok = dtStatusSucceed(cache.addObstacle(p.pos, p.radius, p.height, &ref));
+            if (ok) refs.push_back(ref);
+        } else {
+            for (size_t i = 0; i < p.boxes.size() && ok; ++i) {
+                dtObstacleRef ref = 0;
+                ok = dtStatusSucceed(cache.addBoxObstacle(p.boxes[i].data(), p.boxes[i].data() + 3, &ref));
+                if (ok) refs.push_back(ref);
             }
         }
         if (!ok) {
-            // The request queue is full: take back what went in and try again next frame.
-            for (dtObstacleRef r : s.refs)
-                if (dtStatusFailed(mesh.tileCache->removeObstacle(r))) pendingRemovals.push_back(r);
-            s.refs.clear();
-            return false;
+            for (dtObstacleRef r : refs)
+                if (dtStatusFailed(cache.removeObstacle(r))) removals.push_back(r);
+            refs.clear();
         }
-        s.carvedAt = c;
-        s.carvedYaw = yaw;
-        s.seenVersion = t.Version();
+        return ok;
+    }
+
+    // Each update rebuilds a tile at most; true when the cache is not up to date after `limit`.
+    static bool UpdateCache(dtTileCache& cache, dtNavMesh& navMesh, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            bool upToDate = false;
+            cache.update(0, &navMesh, &upToDate);
+            if (upToDate) return false;
+        }
+        return true;
+    }
+
+    bool Carve(ObstacleState& s) {
+        // The request queue is full when this fails: it is tried again next frame.
+        CarvePlan p = PlanCarve(s);
+        if (!ApplyCarve(*mesh.tileCache, p, s.refs, pendingRemovals)) return false;
+        s.carvedAt = p.center;
+        s.carvedYaw = p.yaw;
+        s.seenVersion = s.obstacle->transform().Version();
         return true;
     }
 
@@ -418,13 +497,7 @@ struct NavigationWorld::Impl {
             }
             if (s->refs.empty()) Carve(*s);
         }
-        int limit = maxTiles > 0 ? maxTiles : 4096;
-        carvePending = true;
-        for (int i = 0; i < limit && carvePending; ++i) {
-            bool upToDate = false;
-            mesh.tileCache->update(0, mesh.navMesh.get(), &upToDate);
-            carvePending = !upToDate;
-        }
+        carvePending = UpdateCache(*mesh.tileCache, *mesh.navMesh, maxTiles > 0 ? maxTiles : 4096);
     }
 
     // ---- agents -------------------------------------------------------------------------------

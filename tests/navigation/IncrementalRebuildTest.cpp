@@ -32,13 +32,14 @@ GameObject& Ground(Scene& scene, const char* name, Vec3 center, Vec3 size, bool 
 struct World {
     Scene scene{1};
     GameObject* bridge = nullptr;
+    GameObject* tree = nullptr;
     explicit World(bool withBridge) {
         Ground(scene, "A", {0, -0.5f, 0}, {12, 1, 12});
         Ground(scene, "B", {30, -0.5f, 0}, {12, 1, 12});
         Ground(scene, "Rock", {-2, 0.5f, 2}, {2, 1, 2}, false);
-        GameObject& tree = scene.CreateObject("Tree");
-        tree.transform().SetPosition({27, 1.5f, 3});
-        auto& carved = tree.AddComponent<NavMeshObstacle>();
+        tree = &scene.CreateObject("Tree");
+        tree->transform().SetPosition({27, 1.5f, 3});
+        auto& carved = tree->AddComponent<NavMeshObstacle>();
         carved.shape = ObstacleShape::Cylinder;
         carved.radius = 1;
         carved.height = 3;
@@ -192,18 +193,26 @@ TEST(NavigationRebuild, GroundBeyondTheBoundsIsBuiltAheadOnAWorkerYetEndsAsABuil
             }
         return out;
     };
-    // The far ground revealed and left alone; and revealed, then resized in a way that moves no
-    // transform (so the build prepared on the first still frame no longer fits).
-    for (bool resized : {false, true}) {
+    // The far ground revealed and left alone; revealed, then resized in a way that moves no
+    // transform; and revealed, then the carved tree moved. The build prepared (and carved) on the
+    // first still frame fits only the first.
+    enum Change { kNone, kResized, kTreeMoved };
+    for (Change change : {kNone, kResized, kTreeMoved}) {
         World w(true), fresh(true);
         GameObject& far = Ground(w.scene, "Far", {70, -0.5f, 0}, {12, 1, 12});
         for (int i = 0; i < 3; ++i) w.scene.Tick(kFrame);
-        if (resized) far.GetComponent<BoxCollider>()->SetSize({8, 1, 8});
-        Ground(fresh.scene, "Far", {70, -0.5f, 0}, resized ? Vec3{8, 1, 8} : Vec3{12, 1, 12});
+        if (change == kResized) far.GetComponent<BoxCollider>()->SetSize({8, 1, 8});
+        if (change == kTreeMoved) {
+            w.tree->transform().SetPosition({29, 1.5f, -2});
+            fresh.tree->transform().SetPosition({29, 1.5f, -2});
+        }
+        Ground(fresh.scene, "Far", {70, -0.5f, 0}, change == kResized ? Vec3{8, 1, 8} : Vec3{12, 1, 12});
         fresh.nav().Build();
         int builds = w.nav().BuildCount();
         w.Settle();
-        EXPECT_EQ(w.nav().BuildCount(), builds + 1) << resized;
-        EXPECT_EQ(sample(w.nav()), sample(fresh.nav())) << resized;
+        EXPECT_EQ(w.nav().BuildCount(), builds + 1) << change;
+        EXPECT_EQ(sample(w.nav()), sample(fresh.nav())) << change;
+        Vec3 q;
+        EXPECT_FALSE(w.nav().SamplePosition(w.tree->transform().position() - Vec3{0, 1.5f, 0}, 0.5f, q)) << change;
     }
 }
