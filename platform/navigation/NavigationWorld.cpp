@@ -108,7 +108,8 @@ struct NavigationWorld::Impl {
         TriangleSoup soup;
         std::vector<const ObstacleState*> obstacles;
         std::vector<CarvePlan> plans;
-        NavMeshData mesh;
+        NavMeshData mesh;   // carved
+        NavMeshData plain;  // the same, not carved: for obstacles that changed meanwhile
         std::vector<std::vector<dtObstacleRef>> refs;  // what each plan got, as Carve would
         std::vector<dtObstacleRef> removals;
         bool carvePending = false;
@@ -179,11 +180,11 @@ struct NavigationWorld::Impl {
     }
 
     // Starts a full build on a worker when the geometry as it stands will need one. A job from
-    // geometry that changed since is left to finish on its own (never waited for here); two such
-    // at most, then the next still frame tries again.
+    // geometry or obstacles that changed since is left to finish on its own (never waited for
+    // here); two such at most, then the next still frame tries again.
     void PrepareBuild() {
         int64_t frame = scene.GetTime().frameCount;
-        if (buildJob && buildJob->frame > lastSurfaceChange) return;  // still current
+        if (buildJob && buildJob->frame > lastSurfaceChange && SameObstacles(*buildJob)) return;  // still current
         std::erase_if(staleJobs, [](const std::unique_ptr<BuildJob>& j) {
             return j->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
@@ -204,7 +205,8 @@ struct NavigationWorld::Impl {
         BuildJob* j = job.get();
         // The same steps as a build in the frame: the mesh, then every obstacle carved in order.
         job->done = std::async(std::launch::async, [j] {
-            if (!BuildNavMesh(j->settings, j->soup, j->mesh)) return false;
+            if (!BuildNavMesh(j->settings, j->soup, j->plain) || !BuildNavMesh(j->settings, j->soup, j->mesh))
+                return false;
             j->refs.resize(j->plans.size());
             for (size_t i = 0; i < j->plans.size(); ++i)
                 ApplyCarve(*j->mesh.tileCache, j->plans[i], j->refs[i], j->removals);
@@ -214,20 +216,32 @@ struct NavigationWorld::Impl {
         buildJob = std::move(job);
     }
 
-    // The prepared build, carved, when it was made from exactly the soup just collected and the
-    // obstacles as they stand (then they take the refs it gave them, as carving now would).
-    bool TakePreparedBuild() {
+    // Whether the obstacles are those the job carves, each where it was.
+    bool SameObstacles(const BuildJob& job) const {
+        if (job.obstacles.size() != obstacles.size()) return false;
+        for (size_t i = 0; i < obstacles.size(); ++i)
+            if (job.obstacles[i] != obstacles[i].get() || !(PlanCarve(*obstacles[i]) == job.plans[i])) return false;
+        return true;
+    }
+
+    // The prepared build, when it was made from exactly the soup just collected (else nothing):
+    // carved, when the obstacles stand as they did (they take the refs it gave them, as carving
+    // now would; `carved` is set), else not carved yet.
+    bool TakePreparedBuild(bool& carved) {
+        carved = false;
         if (!buildJob) return false;
         std::unique_ptr<BuildJob> job = std::move(buildJob);
         bool ok = job->done.get();
         if (!ok || !SameSettings(job->settings, settings) || job->soup.vertices != soup.vertices ||
-            job->soup.indices != soup.indices || job->soup.walkable != soup.walkable ||
-            job->obstacles.size() != obstacles.size())
+            job->soup.indices != soup.indices || job->soup.walkable != soup.walkable)
             return false;
-        for (size_t i = 0; i < obstacles.size(); ++i)
-            if (job->obstacles[i] != obstacles[i].get() || !(PlanCarve(*obstacles[i]) == job->plans[i])) return false;
-        mesh = std::move(job->mesh);
         soup = std::move(job->soup);  // the same, with its triangle bounds computed
+        if (!SameObstacles(*job)) {
+            mesh = std::move(job->plain);
+            return true;
+        }
+        mesh = std::move(job->mesh);
+        carved = true;
         for (size_t i = 0; i < obstacles.size(); ++i) {
             ObstacleState& o = *obstacles[i];
             o.refs = std::move(job->refs[i]);
@@ -270,8 +284,8 @@ struct NavigationWorld::Impl {
             mesh = NavMeshData{};
             return false;
         }
-        bool carved = TakePreparedBuild();
-        if (!carved && !BuildNavMesh(settings, soup, mesh)) {
+        bool carved = false;
+        if (!TakePreparedBuild(carved) && !BuildNavMesh(settings, soup, mesh)) {
             Log::Error("Navigation: the navmesh could not be built");
             mesh = NavMeshData{};
             return false;
