@@ -209,17 +209,17 @@ TREE = [
     ("plankForge", "forestIsland", "plankForge", "Planks", [("Wood", 1.2), ("Stone", 0.6)], "Planks", "Mushrooms"),
     ("bridgeWest", "plankForge", "Bridge", "bridgeWest", "auto", "Stone", "Mushrooms"),
     ("pearlIslet", "bridgeWest", "smallIsland", "pearl", [("Planks", 3.5), ("Stone", 2)], "Pearls", "Mushrooms"),
-    ("swordHub", "pearlIslet", "swordUpgradeHub", "swordHub", [("Pearls", 3), ("Wood", 2)], "Pearls", "Mushrooms"),
+    ("swordHub", "pearlIslet", "swordUpgradeHub", "swordHub", [("Pearls", 4), ("Wood", 3)], "Pearls", "Mushrooms"),
     ("bridgeForestEast", "axeHub", "Bridge", "bridgeForestEast", "auto", "Planks", "Golem"),
     ("rockyIsland", "bridgeForestEast", "rockyIsland", "rocky", [("Stone", 4), ("Planks", 3), ("Pearls", 1.5)],
      "Stone", "Golem"),
-    ("pickaxeHub", "rockyIsland", "pickaxeUpgradeHub", "pickaxeHub", [("Stone", 2.5), ("Wood", 1.5)], "Stone", "Golem"),
+    ("pickaxeHub", "rockyIsland", "pickaxeUpgradeHub", "pickaxeHub", [("Stone", 3), ("Wood", 2)], "Stone", "Golem"),
     ("playerHub", "rockyIsland", "playerUpgradeHub", "playerHub", "auto", "Stone", "Golem"),
     ("refinedStoneForge", "rockyIsland", "refinedStoneForge", "RefinedStone", [("Stone", 4), ("Planks", 3)],
      "RefinedStone", "Golem"),
     ("brickForge", "refinedStoneForge", "brickForge", "Bricks", [("RefinedStone", 4), ("Wood", 2.5)], "Bricks",
      "Golem"),
-    ("bridgeRockyNorth", "pickaxeHub", "Bridge", "bridgeRockyNorth", [("Bricks", 1.5), ("RefinedStone", 1.5), ("Pearls", 1.5)], "Bricks", "Golem"),
+    ("bridgeRockyNorth", "pickaxeHub", "Bridge", "bridgeRockyNorth", [("Bricks", 2), ("RefinedStone", 2), ("Pearls", 2)], "Bricks", "Golem"),
     ("winterIsland", "bridgeRockyNorth", "winterIsland", "winter", [("Bricks", 5), ("Planks", 3), ("Pearls", 2)],
      "IceCrystals", "IceGiant"),
     ("ironForge", "winterIsland", "ironForge", "Iron", [("IceCrystals", 5), ("RefinedStone", 4)], "Iron", "IceGiant"),
@@ -242,10 +242,10 @@ TREE = [
      "Bandit"),
     ("mistIslet", "bridgeSilverEast", "smallIsland", "mist", [("SilverOre", 3), ("Pearls", 3)], "Pearls", "Bandit"),
     ("bridgeSilverSouth", "silverForge", "Bridge", "bridgeSilverSouth", [("Silver", 1), ("CopperOre", 1)], "SilverOre", "Bandit"),
-    ("goldOreIsland", "bridgeSilverSouth", "goldOreIsland", "gold", [("Silver", 6), ("IceCrystals", 4)], "GoldOre",
+    ("goldOreIsland", "bridgeSilverSouth", "goldOreIsland", "gold", [("Silver", 6), ("SilverOre", 4)], "GoldOre",
      "Cactus"),
     ("goldForge", "goldOreIsland", "goldForge", "Gold", [("GoldOre", 5), ("Silver", 5)], "Gold", "Cactus"),
-    ("bridgeGoldEast", "goldForge", "Bridge", "bridgeGoldEast", [("Gold", 1.5), ("Wood", 1.5)], "Gold", "Cactus"),
+    ("bridgeGoldEast", "goldForge", "Bridge", "bridgeGoldEast", [("Gold", 1.5), ("GoldOre", 1.5)], "Gold", "Cactus"),
     ("sunIslet", "bridgeGoldEast", "smallIsland", "sun", [("GoldOre", 3), ("Pearls", 3)], "Pearls", "Cactus"),
     ("bridgeGoldSouth", "sunIslet", "Bridge", "bridgeGoldSouth", [("Gold", 1.5), ("Wood", 1.5)], "Gold", "Cactus"),
     ("duneIslet", "bridgeGoldSouth", "smallIsland", "dune", [("GoldOre", 3), ("Silver", 3)], "GoldOre", "Cactus"),
@@ -276,10 +276,12 @@ FIXED_AMOUNTS = {"bridgeNorth", "forestIsland"}
 # about ten minutes of play for each of these) and none stands out as a wall.
 PACE_FROM = "winterIsland"
 PACE = {"island": 21, "dungeon": 21, "forge": 17, "islet": 15, "bridge": 17}
-# Points that charge less than their kind: the first forge of the winter and gold islands and of
-# each dungeon also waits for the tool levels their foes and nodes ask for (two or three upgrades
-# at once), and the red vault's gold comes from the far side of the world.
-POINT_PACE = {"ironForge": 14, "goldForge": 9, "blueGemForge": 9, "redGemForge": 7, "redVault": 11}
+# Points that charge less than their kind: the first forge of the winter, copper and gold islands
+# and of each dungeon, and the blue dungeon's bridge, also wait for the tool levels their foes,
+# nodes and quests ask for (two or three upgrades at once), and the red vault's gold and the
+# crystal grotto's blue crystals come from far away.
+POINT_PACE = {"ironForge": 14, "copperForge": 13, "goldForge": 9, "blueGemForge": 9, "redGemForge": 7,
+              "bridgeGoldWest": 14, "redVault": 8, "crystalGrotto": 12}
 # A minute of the tables buys less play on the later islands: their nodes are tougher, their foes
 # fight longer and the ingredients lie further apart. These factors scale the prices of the points
 # paid for on each area (an island or islet counts as the area its bridge leaves) so that each area
