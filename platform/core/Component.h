@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/ComponentIndex.h"
@@ -88,6 +89,12 @@ public:
     };
     const LifeState& Life() const { return life_; }
 
+    // Update or LateUpdate of this object's class called by name, without the virtual lookup.
+    // The frame loop keeps one beside each component: a direct call whose target is read from the
+    // frame list itself, so a mispredicted target is found out a few cycles sooner than through
+    // the object's virtual table.
+    using FrameHook = void (*)(Component&);
+
 protected:
     // Takes this scene's one place for T (SceneContext::Instance<T>); T is the caller's class.
     template <class T>
@@ -103,6 +110,9 @@ private:
     LifeState& MutableLife() { return life_; }
     bool WantsUpdate() const { return wantsUpdate_; }
     bool WantsLateUpdate() const { return wantsLateUpdate_; }
+    // Null unless this object's class is the one that wrote ISLES_COMPONENT (a subclass without
+    // its own would call its parent's hook): the scene then calls through the virtual table.
+    virtual FrameHook DirectFrameHook(bool /*late*/) const { return nullptr; }
     void TakeInstancePlace(uint32_t typeId);
     ComponentKind* Kind() const { return kind_; }
     GameObject* gameObject_ = nullptr;
@@ -134,4 +144,9 @@ public:                                                                         
         return std::make_unique<Type>();                                                        \
     }                                                                                           \
                                                                                                 \
-private:
+private:                                                                                        \
+    ::isles::Component::FrameHook DirectFrameHook(bool late) const override {                   \
+        if (typeid(*this) != typeid(Type)) return nullptr;                                      \
+        if (late) return [](::isles::Component& c) { static_cast<Type&>(c).Type::LateUpdate(); }; \
+        return [](::isles::Component& c) { static_cast<Type&>(c).Type::Update(); };             \
+    }

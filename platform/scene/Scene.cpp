@@ -107,11 +107,14 @@ void* Scene::FindService(std::type_index type) {
 
 // ---- lifecycle -------------------------------------------------------------------------------
 
-void Scene::InsertBySequence(std::vector<Component*>& list, Component* c) {
-    auto it = std::upper_bound(list.begin(), list.end(), c, [](Component* a, Component* b) {
-        return a->Life().sequence < b->Life().sequence;
+void Scene::AddFrameCall(std::vector<FrameCall>& list, Component* c, bool late) {
+    Component::FrameHook hook = c->DirectFrameHook(late);
+    if (!hook) hook = late ? [](Component& x) { x.LateUpdate(); } : [](Component& x) { x.Update(); };
+    const uint64_t seq = c->Life().sequence;
+    auto it = std::upper_bound(list.begin(), list.end(), seq, [](uint64_t s, const FrameCall& f) {
+        return s < f.component->Life().sequence;
     });
-    list.insert(it, c);
+    list.insert(it, FrameCall{c, hook});
 }
 
 void Scene::OnComponentAdded(Component& c) {
@@ -196,8 +199,8 @@ void Scene::RunStarts() {
             continue;
         }
         c->MutableLife().started = true;
-        InsertBySequence(updates_, c);
-        InsertBySequence(lateUpdates_, c);
+        AddFrameCall(updates_, c, false);
+        AddFrameCall(lateUpdates_, c, true);
         c->Start();
     }
     startBatch_.clear();
@@ -208,22 +211,20 @@ void Scene::RunUpdates(bool late) {
     bool drop = false;
     // Starts only happen in step 2, so the list does not grow while we walk it.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
+        Component* c = list[i].component;
         // Components live in separate allocations: fetch a few ahead while this one runs.
-        if (i + 8 < n && list[i + 8]) __builtin_prefetch(list[i + 8]);
+        if (i + 8 < n && list[i + 8].component) __builtin_prefetch(list[i + 8].component);
         if (!c) continue;
         // enabledNotified is kept equal to "active and enabled" by Enable/Disable; reading it
         // instead of asking the object keeps the walk inside the component's own memory.
         if (!c->Life().enabledNotified || c->IsDestroying()) continue;
-        if (late) {
-            c->LateUpdate();
-            if (!c->WantsLateUpdate()) { list[i] = nullptr; drop = true; }
-        } else {
-            c->Update();
-            if (!c->WantsUpdate()) { list[i] = nullptr; drop = true; }
+        list[i].hook(*c);
+        if (late ? !c->WantsLateUpdate() : !c->WantsUpdate()) {
+            list[i].component = nullptr;
+            drop = true;
         }
     }
-    if (drop) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    if (drop) std::erase_if(list, [](const FrameCall& f) { return !f.component; });
 }
 
 void Scene::Tick(float realSeconds) {
@@ -325,8 +326,9 @@ void Scene::ForgetComponent(Component* c) {
     drop(components_);
     Index().Removed(*c);  // a template's component was never indexed: nothing to drop
     drop(pendingStart_);
-    drop(updates_);
-    drop(lateUpdates_);
+    auto dropCall = [c](std::vector<FrameCall>& v) { std::erase_if(v, [c](const FrameCall& f) { return f.component == c; }); };
+    dropCall(updates_);
+    dropCall(lateUpdates_);
 }
 
 void Scene::DestroyComponentNow(Component& c) {

@@ -100,7 +100,12 @@ private:
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void MarkDestroying(GameObject& go);
-    void InsertBySequence(std::vector<Component*>& list, Component* c);
+    // A component in the frame loop and the hook that runs it (null once it has left).
+    struct FrameCall {
+        Component* component;
+        Component::FrameHook hook;
+    };
+    static void AddFrameCall(std::vector<FrameCall>& list, Component* c, bool late);
     void ForgetComponent(Component* c);
 
     Time time_;
@@ -111,7 +116,7 @@ private:
     std::vector<Component*> components_;                 // live components, creation order
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;  // RunStarts' working list
-    std::vector<Component*> updates_, lateUpdates_;
+    std::vector<FrameCall> updates_, lateUpdates_;  // creation order
     std::vector<Object*> pendingDestroy_;
     struct Delayed {
         RefBase target;

@@ -20,7 +20,54 @@ protected:
     Scene scene{1};
 };
 
+// A second class with hooks, and a subclass of Recorder that overrides them without naming itself
+// (so it keeps Recorder's kind): the frame loop must still run the subclass's own hooks.
+class Echo : public Component {
+    ISLES_COMPONENT(Echo)
+public:
+    std::string label;
+    void Update() override { Journal().push_back(label + ".EchoUpdate"); }
+    void LateUpdate() override { Journal().push_back(label + ".EchoLate"); }
+};
+class LoudRecorder : public Recorder {
+public:
+    void Update() override { Journal().push_back(label + ".LoudUpdate"); }
+};
+
 }  // namespace
+
+TEST_F(Lifecycle, UpdatesRunEachClassesOwnHookInCreationOrderWhateverTheClassMix) {
+    std::vector<std::string> update, late;
+    for (int i = 0; i < 9; ++i) {
+        GameObject& go = scene.CreateObject("o");
+        const std::string label = std::to_string(i);
+        switch (i * 7 % 3) {  // classes interleaved: 0, 1, 2, 0, ...
+            case 0:
+                Add(go, label);
+                update.push_back(label + ".Update");
+                late.push_back(label + ".Late");
+                break;
+            case 1:
+                go.AddComponent<Echo>().label = label;
+                update.push_back(label + ".EchoUpdate");
+                late.push_back(label + ".EchoLate");
+                break;
+            default:
+                NextLabel() = label;
+                go.AddComponent<LoudRecorder>();
+                update.push_back(label + ".LoudUpdate");
+                late.push_back(label + ".Late");  // inherited
+                break;
+        }
+        go.AddComponent<Passive>();  // leaves the loop after its first frame
+    }
+    scene.Tick(0.1f);
+    Journal().clear();
+    scene.Tick(0.1f);
+    std::vector<std::string> want = update;
+    want.insert(want.end(), late.begin(), late.end());
+    EXPECT_EQ(Journal(), want);
+}
 
 TEST_F(Lifecycle, AwakeAtOnceStartBeforeFirstFrameThenUpdateAndLate) {
     GameObject& go = scene.CreateObject("a");
