@@ -8,10 +8,13 @@
 // An allocation counter replaces the global operator new of this binary: `allocs/steady frame` is
 // the mean number of heap allocations of a tick in which no component was created or destroyed
 // (spawns and their clean-up allocate by nature).
+// ISLES_SLOW_FRAMES=1 prints each tick of an hour over 2 ms with its CLOCK_MONOTONIC start and end
+// (nanoseconds), to pick those frames out of a `perf record -k mono` of the run.
 // ISLES_ALLOC_TRACE=1 also prints where the steady frames of BM_GamePlayedFrame allocate: the
 // call stacks (as binary offsets, for `addr2line -Cfipe`), most frequent first.
 // Goals (printed after the table): tick median <= 15 us, p99 <= 100 us, no frame over 2 ms in the
-// hour, the hour <= 5 s of wall time (10x nodes <= 15 s), 0 allocations per steady frame.
+// hour, the hour <= 10 s of wall time (10x nodes <= 30 s), 0 allocations per steady frame. The
+// wall times are twice those of a five-island scene: the game scene is the whole nine-island world.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -329,6 +333,8 @@ void BM_GameHour(benchmark::State& state) {
     }
     FrameStats stats;
     stats.seconds.reserve(kHourFrames);
+    const char* slowEnv = std::getenv("ISLES_SLOW_FRAMES");
+    const bool slowFrames = slowEnv && *slowEnv && *slowEnv != '0';
     for (auto _ : state) {
         uint64_t allocations = 0;
         bool steady = false;
@@ -337,6 +343,13 @@ void BM_GameHour(benchmark::State& state) {
             double s = game.Frame(allocations, steady);
             // The first minute (loading, first spawns) counts for the wall time only.
             if (f >= kWarmupFrames) stats.Add(s, allocations, steady);
+            if (slowFrames && s > 2e-3) {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                const long long end = now.tv_sec * 1000000000LL + now.tv_nsec;
+                std::fprintf(stderr, "slow frame %d: %.3f ms, monotonic %lld..%lld\n", f, s * 1e3,
+                             end - static_cast<long long>(s * 1e9), end);
+            }
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -362,9 +375,9 @@ int main(int argc, char** argv) {
             Goal{"hour: tick median", "BM_GameHour/1", "tick_med_us", 1, 15, true, "us"},
             Goal{"hour: tick p99", "BM_GameHour/1", "tick_p99_us", 1, 100, true, "us"},
             Goal{"hour: worst frame", "BM_GameHour/1", "tick_max_us", 1e-3, 2, true, "ms"},
-            Goal{"hour: wall time, bot included", "BM_GameHour/1", "", 1e-9, 5, true, "s"},
+            Goal{"hour: wall time, bot included", "BM_GameHour/1", "", 1e-9, 10, true, "s"},
             Goal{"hour: allocations per steady frame", "BM_GameHour/1", "allocs/steady frame", 1, 0, true, ""},
-            Goal{"hour, 10x trees and rocks: wall time", "BM_GameHour/10", "", 1e-9, 15, true, "s"},
+            Goal{"hour, 10x trees and rocks: wall time", "BM_GameHour/10", "", 1e-9, 30, true, "s"},
             Goal{"hour, 10x trees and rocks: worst frame", "BM_GameHour/10", "tick_max_us", 1e-3, 2, true, "ms"},
         });
 }
