@@ -110,12 +110,15 @@ void CheckRange(Archive& ar, const char* name, long index, const T& v, Range r) 
     } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
         double d = static_cast<double>(v);
         if (!(d >= r.min && d <= r.max)) ar.OutOfRange(name, index, d, r);
+    } else if constexpr (std::is_same_v<T, Vec2>) {  // each axis ([0], [1]), as a list
+        CheckRange(ar, name, 0, v.x, r);
+        CheckRange(ar, name, 1, v.y, r);
     } else if constexpr (requires { v.has_value(); }) {
         if (v.has_value()) CheckRange(ar, name, index, *v, r);
     } else if constexpr (requires { v.size(); v[0]; }) {
         for (size_t i = 0; i < v.size(); ++i) CheckRange(ar, name, static_cast<long>(i), v[i], r);
     } else {
-        static_assert(sizeof(T) == 0, "a range applies to numbers and lists or options of them");
+        static_assert(sizeof(T) == 0, "a range applies to numbers, Vec2 and lists or options of them");
     }
 }
 }  // namespace detail

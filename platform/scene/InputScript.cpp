@@ -1,5 +1,6 @@
 #include "platform/scene/InputScript.h"
 
+#include "platform/scene/JsonArchive.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/OnScreenJoystick.h"
 #include "platform/ui/UiSystem.h"
@@ -13,60 +14,65 @@ namespace isles {
 
 using nlohmann::json;
 
-static bool IsVec2(const json& v) {
-    return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+void ScriptEvent::Reflect(Archive& ar) {
+    Field(ar, "t", t, Range{0, 1e6});
+    Field(ar, "joystick", joystick, Range{-1, 1});
+    Field(ar, "key", key);
+    Field(ar, "keyDown", keyDown);
+    Field(ar, "keyUp", keyUp);
+    Field(ar, "click", click);
+    Field(ar, "slider", slider);
+    Field(ar, "value", value);
+    Field(ar, "nth", nth, Range{0, 1e6});
+    Field(ar, "pointer", pointer);
+    Field(ar, "button", button);
+    Field(ar, "touches", touches);
+    Field(ar, "log", log);
+}
+
+int ScriptEvent::ActionCount() const {
+    return joystick.has_value() + key.has_value() + keyDown.has_value() + keyUp.has_value() + click.has_value() +
+           slider.has_value() + pointer.has_value() + touches.has_value() + log.has_value();
 }
 
 std::vector<std::string> InputScript::Load(const json& doc, const std::string& sourceName) {
     std::vector<std::string> errors;
-    auto fail = [&](const std::string& path, const std::string& what) {
-        errors.push_back(sourceName + ": " + path + ": " + what);
-    };
+    auto fail = [&](const std::string& path, const std::string& what) { errors.push_back(path + ": " + what); };
     events_.clear();
     next_ = 0;
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
         fail("$", "expected {\"events\": [...]}");
-        return errors;
-    }
-    const json& list = doc["events"];
-    static const std::vector<std::string> kActions = {"joystick", "key", "keyDown", "keyUp", "click",
-                                                      "slider", "pointer", "touches", "log"};
-    double last = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::string path = "$.events[" + std::to_string(i) + "]";
-        const json& e = list[i];
-        if (!e.is_object()) { fail(path, "expected an object"); continue; }
-        if (!e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0) {
-            fail(path + ".t", "expected a time in seconds, 0 or more");
-            continue;
-        }
-        double t = e["t"].get<double>();
-        if (t < last) fail(path + ".t", "events must be in time order");
-        last = t;
-        int actions = 0;
-        for (auto& [k, v] : e.items()) {
-            if (k == "t" || k == "button" || k == "nth" || k == "value") continue;
-            if (std::find(kActions.begin(), kActions.end(), k) == kActions.end()) {
-                fail(path + "." + k, "unknown action");
+    } else {
+        for (auto& [key, value] : doc.items())
+            if (key != "events") fail("$." + key, "unknown field");
+        const json& list = doc["events"];
+        double last = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string path = "$.events[" + std::to_string(i) + "]";
+            const size_t before = errors.size();
+            if (!list[i].is_object()) {
+                fail(path, "expected an object, found " + JsonTypeName(list[i]));
                 continue;
             }
-            ++actions;
-            if (k == "joystick" && !IsVec2(v)) fail(path + ".joystick", "expected [x, y]");
-            if (k == "pointer" && !IsVec2(v)) fail(path + ".pointer", "expected [x, y]");
-            if ((k == "key" || k == "keyDown" || k == "keyUp" || k == "click" || k == "slider" || k == "log") &&
-                !v.is_string())
-                fail(path + "." + k, "expected a string");
-            if (k == "touches" && (!v.is_array() || !std::all_of(v.begin(), v.end(), IsVec2)))
-                fail(path + ".touches", "expected a list of [x, y]");
+            ScriptEvent e;
+            JsonReader r(list[i], path, nullptr, errors);
+            e.Reflect(r);
+            r.ReportUnknown({});
+            // A field of the wrong type was reported and holds a default; absent (or null) stays empty.
+            if (!e.t) {
+                fail(path + ".t", "expected the time in seconds, 0 or more");
+                continue;
+            }
+            if (*e.t >= 0 && *e.t < last) fail(path + ".t", "events must be in time order");
+            last = *e.t;
+            // An event whose only key is misspelt has its problem already.
+            if (e.ActionCount() == 0 && errors.size() == before) fail(path, "no action");
+            if (e.slider && !e.value) fail(path + ".value", "expected the slider's value");
+            events_.push_back(std::move(e));
         }
-        if (e.contains("button") && !e["button"].is_boolean()) fail(path + ".button", "expected true or false");
-        if (e.contains("nth") && !e["nth"].is_number_unsigned()) fail(path + ".nth", "expected an index, 0 or more");
-        if (e.contains("slider") && (!e.contains("value") || !e["value"].is_number()))
-            fail(path + ".value", "expected the slider's value");
-        if (actions == 0) fail(path, "no action");
-        events_.push_back({t, e});
     }
     if (!errors.empty()) events_.clear();
+    for (auto& e : errors) e = sourceName + ": " + e;
     return errors;
 }
 
@@ -83,7 +89,7 @@ void InputScript::Apply(Scene& scene, double runSeconds) {
     Input& in = scene.GetInput();
     for (auto& k : releaseNextFrame_) in.ReleaseKey(k);
     releaseNextFrame_.clear();
-    while (next_ < events_.size() && events_[next_].t <= runSeconds + 1e-9) Run(scene, events_[next_++].action);
+    while (next_ < events_.size() && *events_[next_].t <= runSeconds + 1e-9) Run(scene, events_[next_++]);
 }
 
 bool PathNames(const GameObject& go, const std::string& path) {
@@ -101,30 +107,28 @@ static W* FindByPath(Scene& scene, const std::string& path, size_t nth) {
     return nullptr;
 }
 
-void InputScript::Run(Scene& scene, const json& a) {
+void InputScript::Run(Scene& scene, const ScriptEvent& a) {
     Input& in = scene.GetInput();
-    if (a.contains("joystick")) {
-        Vec2 v{a["joystick"][0].get<float>(), a["joystick"][1].get<float>()};
+    if (a.joystick) {
         auto sticks = FindObjectsOfType<OnScreenJoystick>(scene);
         if (sticks.empty()) Log::Warning("input script: the scene has no joystick to drive");
-        for (OnScreenJoystick* j : sticks) j->SetAxes(v.x, v.y);
+        for (OnScreenJoystick* j : sticks) j->SetAxes(a.joystick->x, a.joystick->y);
     }
-    if (a.contains("key")) {
-        std::string k = a["key"].get<std::string>();
-        in.PressKey(k);
-        releaseNextFrame_.push_back(k);
+    if (a.key) {
+        in.PressKey(*a.key);
+        releaseNextFrame_.push_back(*a.key);
     }
-    if (a.contains("keyDown")) in.PressKey(a["keyDown"].get<std::string>());
-    if (a.contains("keyUp")) in.ReleaseKey(a["keyUp"].get<std::string>());
-    if (a.contains("pointer")) in.SetPointerPosition({a["pointer"][0].get<float>(), a["pointer"][1].get<float>()});
-    if (a.contains("button")) in.SetPointerButton(a["button"].get<bool>());
-    if (a.contains("touches")) {
+    if (a.keyDown) in.PressKey(*a.keyDown);
+    if (a.keyUp) in.ReleaseKey(*a.keyUp);
+    if (a.pointer) in.SetPointerPosition(*a.pointer);
+    if (a.button) in.SetPointerButton(*a.button);
+    if (a.touches) {
         std::vector<Touch> touches;
         int id = 0;
-        for (auto& p : a["touches"]) {
+        for (Vec2 p : *a.touches) {
             Touch t;
             t.fingerId = id++;
-            t.position = {p[0].get<float>(), p[1].get<float>()};
+            t.position = p;
             t.phase = TouchPhase::Began;
             for (auto& old : in.touches())
                 if (old.fingerId == t.fingerId) t.phase = TouchPhase::Moved;
@@ -132,21 +136,19 @@ void InputScript::Run(Scene& scene, const json& a) {
         }
         in.SetTouches(std::move(touches));
     }
-    const size_t nth = a.contains("nth") ? a["nth"].get<size_t>() : 0;
-    if (a.contains("slider")) {
-        std::string name = a["slider"].get<std::string>();
-        if (Slider* slider = FindByPath<Slider>(scene, name, nth))
-            slider->SetValue(a["value"].get<float>());
+    const size_t nth = a.nth ? static_cast<size_t>(*a.nth) : 0;
+    if (a.slider) {
+        if (Slider* slider = FindByPath<Slider>(scene, *a.slider, nth))
+            slider->SetValue(a.value.value_or(0));
         else
-            Log::Warning("input script: no slider '" + name + "' to set");
+            Log::Warning("input script: no slider '" + *a.slider + "' to set");
     }
-    if (a.contains("click")) {
-        std::string name = a["click"].get<std::string>();
+    if (a.click) {
         auto* ui = scene.Service<UiSystem>();
-        Button* button = ui ? FindByPath<Button>(scene, name, nth) : nullptr;
-        if (!button || !ui->ClickButton(*button)) Log::Warning("input script: no button '" + name + "' to click");
+        Button* button = ui ? FindByPath<Button>(scene, *a.click, nth) : nullptr;
+        if (!button || !ui->ClickButton(*button)) Log::Warning("input script: no button '" + *a.click + "' to click");
     }
-    if (a.contains("log")) Log::Info(a["log"].get<std::string>());
+    if (a.log) Log::Info(*a.log);
 }
 
 }  // namespace isles

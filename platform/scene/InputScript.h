@@ -14,18 +14,40 @@
 //   {"pointer": [x, y], "button": true}   primary pointer position (screen pixels) and button
 //   {"touches": [[x, y], ...]}            the touches held this frame ([] lifts them)
 //   {"log": "text"}                       writes a line to the log (handy in long scripts)
-// The same format records and replays play sessions.
+// Events are read through a field list (ScriptEvent), like a component: a wrong type, a number
+// out of its range (joystick axes -1..1, "t" 0..10^6 s) or an unknown key is reported with its
+// path. The same format records and replays play sessions.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Reflect.h"
 #include "platform/util/Math.h"
 
 namespace isles {
 
 class GameObject;
 class Scene;
+
+// One event of a script. "t" is required and one action at least; "button" goes with a pointer,
+// "nth" with a click or a slider, "value" with a slider.
+struct ScriptEvent {
+    std::optional<double> t;
+    std::optional<Vec2> joystick;
+    std::optional<std::string> key, keyDown, keyUp;
+    std::optional<std::string> click, slider;
+    std::optional<float> value;
+    std::optional<int> nth;
+    std::optional<Vec2> pointer;
+    std::optional<bool> button;
+    std::optional<std::vector<Vec2>> touches;
+    std::optional<std::string> log;
+
+    void Reflect(Archive& ar);
+    int ActionCount() const;
+};
 
 // Whether `path` names the object as a script names it: its whole path, or the end of it after a '/'.
 bool PathNames(const GameObject& go, const std::string& path);
@@ -42,13 +64,9 @@ public:
     size_t EventCount() const { return events_.size(); }
 
 private:
-    struct Event {
-        double t;
-        nlohmann::json action;
-    };
-    void Run(Scene& scene, const nlohmann::json& a);
+    void Run(Scene& scene, const ScriptEvent& e);
 
-    std::vector<Event> events_;
+    std::vector<ScriptEvent> events_;
     size_t next_ = 0;
     std::vector<std::string> releaseNextFrame_;
 };

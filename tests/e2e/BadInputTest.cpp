@@ -174,9 +174,12 @@ TEST(BadInput, CopiesOfAnObjectUnderItselfAreRefusedAtRunTime) {
 
 TEST(BadInput, InputScriptsReportTheirFileAndPath) {
     const FileCase cases[] = {
-        {"script_time.json", "$.events[1].t: expected a time in seconds, 0 or more"},
-        {"script_action.json", "$.events[0].jump: unknown action"},
+        {"script_time.json", "$.events[1].t: expected a number from 0 to 1000000, found -1"},
+        {"script_action.json", "$.events[0].jump: unknown field"},
         {"script_overflow.json", "line 2, column 26: $.events[0].pointer[0]: expected a finite number, found 1e400"},
+        {"script_joystick.json", "$.events[1].joystick[1]: expected a number from -1 to 1, found 100"},
+        {"script_touches.json", "$.events[0].touches[1][0]: expected a finite number, found string"},
+        {"script_index.json", "$.events[0].nth: expected a 32-bit integer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -203,7 +206,7 @@ TEST(BadInput, CommandLinesAreRefusedWithExitCodeTwo) {
          "--size: expected WIDTHxHEIGHT from 1 to 16384, for example 540x960 (portrait) or 960x540"},
         {"--scene-list nope.json", "nope.json: cannot read the scene list"},
         {"--scene-list BadList.json --scene 5", "BadList.json: no scene with build index 5 (build indices: 0 to 1)"},
-        {"--scene plain.json --input script_action.json", "script_action.json: $.events[0].jump: unknown action"},
+        {"--scene plain.json --input script_action.json", "script_action.json: $.events[0].jump: unknown field"},
         // Loading logged an error (no navmesh): the scene is not valid.
         {"--scene navmesh_fails.json", "navmesh_fails.json: 1 error(s) while loading"},
     };

@@ -130,28 +130,48 @@ TEST(InputRecorder, AClickOnOneOfSeveralButtonsOfAPathCarriesItsIndex) {
     EXPECT_EQ(byIndex.sold, (std::vector<std::string>{"Right 1", "Left 1"})) << "by the end of the path";
 }
 
-TEST(InputScript, SliderAndIndexFieldsAreChecked) {
+// Events go through a field list: types, ranges and unknown keys, each with its path.
+TEST(InputScript, EventFieldsAreCheckedWithTheirPaths) {
     struct Case {
         const char* events;
         const char* error;  // "" when the script is good
     };
     const Case cases[] = {
-        {R"([{"t": 0, "slider": "Amount", "value": 3}])", ""},
+        {R"([{"t": 0, "slider": "Amount", "value": 3, "nth": 2}])", ""},
+        {R"([{"t": 0, "joystick": [-1, 1]}, {"t": 1000000, "pointer": [-5, 9000], "button": false}])", ""},
+        {R"([{"t": 0, "touches": []}, {"t": 0, "touches": [[1, 2], [3, 4]]}])", ""},
         {R"([{"t": 0, "slider": "Amount"}])", "$.events[0].value: expected the slider's value"},
-        {R"([{"t": 0, "slider": 4, "value": 3}])", "$.events[0].slider: expected a string"},
-        {R"([{"t": 0, "click": "Sell", "nth": -1}])", "$.events[0].nth: expected an index, 0 or more"},
-        {R"([{"t": 0, "click": "Sell", "nth": 1.5}])", "$.events[0].nth: expected an index, 0 or more"},
+        {R"([{"t": 0, "slider": "Amount", "value": null}])", "$.events[0].value: expected the slider's value"},
+        {R"([{"t": 0, "slider": 4, "value": 3}])", "$.events[0].slider: expected a string, found integer"},
+        {R"([{"t": 0, "click": "Sell", "nth": -1}])", "$.events[0].nth: expected a number from 0 to 1000000, found -1"},
+        {R"([{"t": 0, "click": "Sell", "nth": 1.5}])", "$.events[0].nth: expected a 32-bit integer"},
+        {R"([{"t": 0, "joystick": [0.5, 1.01]}])", "$.events[0].joystick[1]: expected a number from -1 to 1, found 1.01"},
+        {R"([{"t": 0, "joystick": [-2, 0]}])", "$.events[0].joystick[0]: expected a number from -1 to 1, found -2"},
+        {R"([{"t": 0, "joystick": "left"}])", "$.events[0].joystick: expected an array of 2 numbers, found string"},
+        {R"([{"t": 0, "pointer": [1, 2], "button": 1}])", "$.events[0].button: expected true or false, found integer"},
+        {R"([{"t": 0, "touches": [[1, 2], [3]]}])", "$.events[0].touches[1]: expected an array of 2 numbers, found array"},
+        {R"([{"t": 0, "key": "a", "Key": "b"}])", "$.events[0].Key: unknown field"},
+        {R"([{"t": 0, "log": ["a"]}])", "$.events[0].log: expected a string, found array"},
+        {R"([{"t": 1e7, "key": "a"}])", "$.events[0].t: expected a number from 0 to 1000000, found 10000000"},
+        {R"([{"t": null, "key": "a"}])", "$.events[0].t: expected the time in seconds, 0 or more"},
+        {R"([{"t": "soon", "key": "a"}])", "$.events[0].t: expected a number, found string"},
+        {R"([{"t": 0, "button": true}])", "$.events[0]: no action"},
+        {R"([7])", "$.events[0]: expected an object, found integer"},
     };
     for (const Case& c : cases) {
         InputScript script;
         auto errors = script.Load({{"events", json::parse(c.events)}}, "s");
         if (std::string(c.error).empty()) {
-            EXPECT_TRUE(errors.empty()) << c.events;
+            EXPECT_TRUE(errors.empty()) << c.events << ": " << errors.front();
         } else {
-            ASSERT_EQ(errors.size(), 1u) << c.events;
+            ASSERT_EQ(errors.size(), 1u) << c.events << (errors.empty() ? "" : ": " + errors[0]);
             EXPECT_EQ(errors[0], std::string("s: ") + c.error);
+            EXPECT_EQ(script.EventCount(), 0u) << c.events;
         }
     }
+    InputScript script;
+    EXPECT_EQ(script.Load({{"events", json::array()}, {"seed", 3}}, "s"),
+              std::vector<std::string>{"s: $.seed: unknown field"});
 }
 
 TEST(Recording, RoundTripsAndReportsBadFieldsWithTheirPaths) {

@@ -172,8 +172,11 @@ TEST_F(SceneFiles, InputScriptPlaysKeysAtTheirTimesAndRejectsBadEvents) {
     EXPECT_FALSE(scene.GetInput().GetKey("a"));
 
     auto bad = script.Load(json::parse(R"({"events": [{"t": 1, "jump": 1}, {"key": "a"}, {"t": 0.5, "joystick": [1]}]})"), "in");
-    // unknown action and no action; missing time; out of order; bad joystick value
-    EXPECT_EQ(bad.size(), 5u);
+    EXPECT_EQ(bad, (std::vector<std::string>{"in: $.events[0].jump: unknown field",
+                                             "in: $.events[1].t: expected the time in seconds, 0 or more",
+                                             "in: $.events[2].joystick: expected an array of 2 numbers, found array",
+                                             "in: $.events[2].t: events must be in time order"}));
+    EXPECT_EQ(script.EventCount(), 0u) << "a bad script plays nothing";
 }
 
 TEST_F(SceneFiles, InputScriptDrivesTheJoystickAndClicksNamedButtons) {
