@@ -13,6 +13,7 @@
 #include "ResourcePriceManager.h"
 #include "RingQTE.h"
 #include "platform/core/SceneContext.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -29,12 +30,12 @@ struct Granted {
     static Granted Of(ScriptedRun& run) {
         Granted g;
         for (int i = 0; i < EnumCount<ResourceType>(); ++i) g.resources += run.Held(static_cast<ResourceType>(i));
-        g.money = FindObjectOfType<MoneyScript>(run.scene)->money;
-        g.diamonds = FindObjectOfType<DiamondManager>(run.scene)->Diamonds();
-        g.ring = FindObjectOfType<RingQTE>(run.scene)->qteActive();
+        g.money = lookup::TheOne<MoneyScript>(run.scene).money;
+        g.diamonds = lookup::TheOne<DiamondManager>(run.scene).Diamonds();
+        g.ring = lookup::TheOne<RingQTE>(run.scene).qteActive();
         for (DestructibleObject* node : FindObjectsOfType<DestructibleObject>(run.scene))
             g.tokens += node->activeResources().size();
-        g.pricerKinds = FindObjectOfType<ResourcePriceManager>(run.scene)->availableResources.size();
+        g.pricerKinds = lookup::TheOne<ResourcePriceManager>(run.scene).availableResources.size();
         return g;
     }
     bool operator==(const Granted&) const = default;
@@ -59,7 +60,7 @@ TEST(DeveloperKeys, WalkingKeysNeverGrantAndDeveloperKeysAnswerOnlyWhenOn) {
         run.scene.GetInput().SetDeveloperKeys(on);
         run.RunUntil(0.5);
         const Granted start = Granted::Of(run);
-        Transform& player = FindObjectOfType<Player>(run.scene)->transform();
+        Transform& player = lookup::TheOne<Player>(run.scene).transform();
         const float x = player.position().x;
         run.scene.GetInput().PressKey("a");  // held: the stick reads it and the player walks left
         for (int f = 0; f < 20; ++f) run.Step();

@@ -15,6 +15,7 @@
 #include "platform/scene/SceneDump.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/util/Log.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -33,7 +34,7 @@ struct EnemiesRun : ScriptedRun {
         Transform& t = Point(point).transform();
         return t.childCount() ? t.GetChild(0)->gameObject().GetComponent<Enemy>() : nullptr;
     }
-    Player& player() { return *FindObjectOfType<Player>(scene); }
+    Player& player() { return lookup::TheOne<Player>(scene); }
     int Count(std::string_view name) {
         int n = 0;
         for (GameObject* go : scene.AllObjects()) n += go->name == name && !go->IsTemplate();

@@ -16,6 +16,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/util/Log.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -27,8 +28,8 @@ namespace {
 // button while the marker crosses the zone, and goes back to the stone rock awakened.
 struct GatheringRun : ScriptedRun {
     GatheringRun() : ScriptedRun("Gathering.json", "Gathering.input.json") {}
-    ResourceGathering& finder() { return *FindObjectOfType<ResourceGathering>(scene); }
-    Player& player() { return *FindObjectOfType<Player>(scene); }
+    ResourceGathering& finder() { return lookup::TheOne<ResourceGathering>(scene); }
+    Player& player() { return lookup::TheOne<Player>(scene); }
     std::string Shown() {
         std::string s;
         for (const char* tool : {"Axe", "Pickaxe", "Sword"}) {
@@ -85,7 +86,7 @@ TEST(GatheringRun, TokensReachTheInventoryThroughTheWholeRoadOfOneHit) {
 
     run.RunUntil(60);
     EXPECT_EQ(log.Count("Success!"), 1);
-    EXPECT_TRUE(FindObjectOfType<Awakening>(run.scene)->awakened());
+    EXPECT_TRUE(lookup::TheOne<Awakening>(run.scene).awakened());
     EXPECT_EQ(run.Held(ResourceType::Wood), 55);
     EXPECT_EQ(run.Held(ResourceType::Stone), 234);  // doubled grants since the press
     EXPECT_EQ(run.Held(ResourceType::CopperOre), 0);

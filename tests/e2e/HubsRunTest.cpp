@@ -25,6 +25,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/util/Log.h"
 #include "platform/util/NumberFormat.h"
+#include "Lookup.h"
 
 using namespace isles;
 using nlohmann::json;
@@ -76,7 +77,7 @@ TEST(HubsRun, UpgradeExchangeAndInfoMenuFromTheInputScript) {
     EXPECT_EQ(run.Text("Line1"), "DMG 10 >> 12");
 
     run.RunUntil(2.9);  // the purchase
-    auto& player = *FindObjectOfType<Player>(run.scene);
+    auto& player = lookup::TheOne<Player>(run.scene);
     EXPECT_EQ(player.playerData.axeLevel, 2);
     EXPECT_FLOAT_EQ(player.playerData.axeDamage, 12);
     EXPECT_EQ(run.Held(ResourceType::Wood), wood - 150);
@@ -104,7 +105,7 @@ TEST(HubsRun, UpgradeExchangeAndInfoMenuFromTheInputScript) {
     EXPECT_EQ(slider.value(), 1);
 
     run.RunUntil(10);  // the info menu, Stone selected
-    EXPECT_FLOAT_EQ(run.scene.FindByName("InfoMenu")->transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(lookup::NamedObject(run.scene, "InfoMenu").transform().localScale().x, 1);
     EXPECT_EQ(run.On<Image>("SelectedIcon").sprite, "Stone");
     const std::string stoneText = Format("{0:N0}", run.Held(ResourceType::Stone));
     EXPECT_EQ(run.Text("SelectedAmount"), stoneText);
@@ -136,8 +137,8 @@ TEST(HubsRun, StoneSoldAtTheForgeUnderAnOpenHubPanelDoesNotPayTheUpgrade) {
     run.RunUntil(0.5);  // the structures pop in
     auto& hub = run.On<UpgradeManager>("PickaxeHub");
     auto& forge = run.On<ExchangeForge>("RefinedStoneForge");
-    auto& inventory = *FindObjectOfType<ResourceSystem>(run.scene);
-    auto& player = *FindObjectOfType<Player>(run.scene);
+    auto& inventory = lookup::TheOne<ResourceSystem>(run.scene);
+    auto& player = lookup::TheOne<Player>(run.scene);
     inventory.SetResourceAmount(ResourceType::Stone, 150);
     inventory.SetResourceAmount(ResourceType::Wood, 100);
     const Vec3 hubAt = hub.transform().position(), forgeAt = forge.transform().position();
@@ -193,7 +194,7 @@ TEST(HubsRun, TitleToGameAndBackThroughTheSceneList) {
     };
     {
         LogCapture log;
-        FindObjectOfType<LevelLoader>(*host.Current())->CallOperation("LoadLevel", "one");
+        lookup::TheOne<LevelLoader>(*host.Current()).CallOperation("LoadLevel", "one");
         EXPECT_TRUE(log.ContainsSubstring("'one' is not a build index"));
     }
     ASSERT_TRUE(untilIndex(1));
@@ -203,12 +204,12 @@ TEST(HubsRun, TitleToGameAndBackThroughTheSceneList) {
     for (int i = 0; i < 2; ++i) host.Tick(1.0f / 60);  // the rows are made on the first frame
     ASSERT_TRUE(ui->ClickButtonNamed("Button_Info"));
     ASSERT_TRUE(ui->ClickButtonNamed("Stone UI"));
-    EXPECT_EQ(game.FindByName("SelectedIcon")->GetComponent<Image>()->sprite, "Stone");
-    EXPECT_EQ(game.FindByName("SelectedAmount")->GetComponent<TextLabel>()->text, "0");
+    EXPECT_EQ(lookup::ComponentOn<Image>(game, "SelectedIcon").sprite, "Stone");
+    EXPECT_EQ(lookup::ComponentOn<TextLabel>(game, "SelectedAmount").text, "0");
 
     // Home only asks; No leaves the game as it was, Yes fades out and starts over from the title.
     GameObject& dialog = *game.FindByName("HomeDialog");
-    OpacityGroup& fade = *game.FindByName("Fade")->GetComponent<OpacityGroup>();
+    OpacityGroup& fade = lookup::ComponentOn<OpacityGroup>(game, "Fade");
     ASSERT_TRUE(ui->ClickButtonNamed("Button_Home"));
     EXPECT_TRUE(dialog.activeSelf());
     for (int i = 0; i < 120; ++i) host.Tick(1.0f / 60);

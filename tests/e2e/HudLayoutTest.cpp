@@ -12,6 +12,7 @@
 #include "platform/core/SceneContext.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -148,7 +149,7 @@ TEST_P(HudLayout, NothingOverlapsOrSticksOutInThePlayScreenTheMenusAndTheBarEven
     GameObject* barQte = bar.scene.FindByName("BarQTE");
     ASSERT_TRUE(barQte);
     barQte->SetActive(true);
-    bar.scene.FindByName("QTEButton")->SetActive(true);
+    lookup::NamedObject(bar.scene, "QTEButton").SetActive(true);
     bar.RunUntil(bar.Now() + 0.1);
     bar.Measure();
     std::vector<const char*> withBar = kHud;

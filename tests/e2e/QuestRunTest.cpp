@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/util/Log.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -28,17 +29,17 @@ namespace {
 // With this seed the three side quests are Gather Wood (250), Complete Quests (1) and an upgrade.
 struct QuestRun : ScriptedRun {
     QuestRun() : ScriptedRun("Quests.json", "Quests.input.json", 11) {}
-    QuestManager& quests() { return *FindObjectOfType<QuestManager>(scene); }
-    float Diamonds() { return FindObjectOfType<DiamondManager>(scene)->Diamonds(); }
-    Transform& List() { return scene.FindByName("QuestList")->transform(); }
+    QuestManager& quests() { return lookup::TheOne<QuestManager>(scene); }
+    float Diamonds() { return lookup::TheOne<DiamondManager>(scene).Diamonds(); }
+    Transform& List() { return lookup::NamedObject(scene, "QuestList").transform(); }
     GameObject& Panel(int i) { return List().GetChild(i)->gameObject(); }
     std::string PanelText(int i, const char* part) {
         return Panel(i).transform().Find(part)->gameObject().GetComponent<TextLabel>()->text;
     }
     Button& Claim(int i) { return *Panel(i).transform().Find("Button_Claim")->gameObject().GetComponent<Button>(); }
-    std::string Heading() { return scene.FindByName("Heading")->GetComponent<TextLabel>()->text; }
+    std::string Heading() { return lookup::ComponentOn<TextLabel>(scene, "Heading").text; }
     std::string Entry(const char* part) {
-        Transform* entry = scene.FindByName("Entries")->transform().GetChild(0);
+        Transform* entry = lookup::NamedObject(scene, "Entries").transform().GetChild(0);
         return entry->Find(part)->gameObject().GetComponent<TextLabel>()->text;
     }
 };
@@ -80,14 +81,14 @@ TEST(QuestRun, GatheringPaysTheFirstMainQuestAndClaimedSideQuestsPayAndAreReplac
     EXPECT_EQ(q.currentMainQuestIndex(), 1);
     EXPECT_EQ(run.Heading(), "Open the bridge");
     EXPECT_EQ(run.Entry("ProgressText"), "0/1");
-    EXPECT_EQ(run.scene.FindByName("Entries")->transform().GetChild(0)->Find("Icon")->gameObject()
+    EXPECT_EQ(lookup::NamedObject(run.scene, "Entries").transform().GetChild(0)->Find("Icon")->gameObject()
                   .GetComponent<Image>()->sprite, "Bridge");
     run.RunUntil(paidAt + 3);
     EXPECT_NEAR(run.Diamonds(), 2, 1e-4f);
 
     // The wood side quest is claimable; the claim pays from its own pile and completes 1.4 s later.
     run.RunUntil(15.45);
-    EXPECT_TRUE(run.scene.FindByName("QuestMenu")->activeSelf());
+    EXPECT_TRUE(lookup::NamedObject(run.scene, "QuestMenu").activeSelf());
     std::shared_ptr<SideQuest> wood = q.activeQuests()[0];
     EXPECT_GE(wood->currentProgress, 250);
     EXPECT_TRUE(run.Claim(0).interactable);

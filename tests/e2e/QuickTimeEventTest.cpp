@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/util/Log.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -21,9 +22,9 @@ namespace {
 struct QuickTimeRun : ScriptedRun {
     explicit QuickTimeRun(const char* inputFile)
         : ScriptedRun("QuickTimeEvent.json", inputFile ? inputFile : "", 4, kFixtures) {}
-    Player& player() { return *FindObjectOfType<Player>(scene); }
-    Awakening& awakening() { return *FindObjectOfType<Awakening>(scene); }
-    GameUI& ui() { return *FindObjectOfType<GameUI>(scene); }
+    Player& player() { return lookup::TheOne<Player>(scene); }
+    Awakening& awakening() { return lookup::TheOne<Awakening>(scene); }
+    GameUI& ui() { return lookup::TheOne<GameUI>(scene); }
 };
 
 TEST(QuickTimeEvent, APressInTheZoneFreezesNothingMoreAndAwakensForSixtySeconds) {

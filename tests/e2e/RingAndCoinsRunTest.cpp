@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
 #include "platform/util/Log.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -46,7 +47,7 @@ TEST(RingAndCoinsRun, TheGrantKeyStartsTheRingAndAddsMoneyATimelyTapSucceedsAndT
 
     run.RunUntil(7);
     EXPECT_EQ(log.Count("QTE Failed!"), 0) << "the success cancelled the automatic failure";
-    Transform& pile = run.scene.FindByName("CoinPile")->transform();
+    Transform& pile = lookup::NamedObject(run.scene, "CoinPile").transform();
     EXPECT_TRUE(pile.gameObject().activeSelf());
     ASSERT_EQ(pile.childCount(), 15);
     for (int i = 0; i < pile.childCount(); ++i) {

@@ -11,6 +11,7 @@
 #include "platform/scene/InputScript.h"
 #include "platform/scene/SceneHost.h"
 #include "platform/ui/Button.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -69,9 +70,9 @@ TEST(SceneFlow, TheTitleLoadsTheGameInTheBackground) {
 // Scene 0 of this list is a plain scene, so nothing but the presses can load it.
 TEST(SceneFlow, TheHomeButtonReturnsToSceneZeroOneSecondLaterAndTwoQuickPressesLoadItOnce) {
     FlowRun run(1, "HomeList.json");
-    auto& loader = *FindObjectOfType<SceneLoader>(*run.host.Current());
+    auto& loader = lookup::TheOne<SceneLoader>(*run.host.Current());
     auto* fade = loader.transition.Get();
-    Button& home = *run.host.Current()->FindByName("Button_Home")->GetComponent<Button>();
+    Button& home = lookup::ComponentOn<Button>(*run.host.Current(), "Button_Home");
     run.Run(0.5f);
     ASSERT_TRUE(home.Click());
     run.Run(0.25f);

@@ -12,6 +12,7 @@
 #include "platform/scene/InputScript.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
+#include "Lookup.h"
 
 inline const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
 inline const std::string kFixtures = std::string(ISLES_SOURCE_DIR) + "/tests/fixtures/";
@@ -43,15 +44,9 @@ struct ScriptedRun {
         return scene.GetTime().time;
     }
     double Now() const { return frame / 60.0; }
-    // The component of a type on the first live object of a name. A missing object or component
-    // throws, which fails the calling test alone (gtest catches it) instead of the whole binary.
+    // The component of a type on the first live object of a name; a missing one fails the
+    // calling test alone (Lookup.h).
     template <class T>
-    T& On(const char* name) {
-        isles::GameObject* go = scene.FindByName(name);
-        if (!go) throw std::runtime_error(std::string("no object named '") + name + "'");
-        T* component = go->GetComponent<T>();
-        if (!component) throw std::runtime_error(std::string("'") + name + "' has no such component");
-        return *component;
-    }
-    int Held(ResourceType type) { return isles::FindObjectOfType<ResourceSystem>(scene)->GetResourceAmount(type); }
+    T& On(const char* name) { return lookup::ComponentOn<T>(scene, name); }
+    int Held(ResourceType type) { return lookup::TheOne<ResourceSystem>(scene).GetResourceAmount(type); }
 };

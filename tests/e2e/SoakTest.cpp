@@ -10,6 +10,7 @@
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/scene/SceneHost.h"
 #include "platform/util/Log.h"
+#include "Lookup.h"
 
 using namespace isles;
 
@@ -55,7 +56,7 @@ TEST(Soak, TheBotPlaysTheGameForTenMinutesWithoutAProblem) {
     EXPECT_EQ(scene.BuildIndex(), 1);
 
     for (auto& line : soak.log.Lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
-    ResourceSystem& inventory = *FindObjectOfType<ResourceSystem>(scene);
+    ResourceSystem& inventory = lookup::TheOne<ResourceSystem>(scene);
     int held = 0;
     for (ResourceType type : {ResourceType::Wood, ResourceType::Stone, ResourceType::Planks})
         held += inventory.GetResourceAmount(type);
@@ -63,7 +64,7 @@ TEST(Soak, TheBotPlaysTheGameForTenMinutesWithoutAProblem) {
 
     QuestManager& quests = *QuestManager::Instance(scene);
     EXPECT_GE(quests.currentMainQuestIndex(), 4);  // each one paid 2 diamonds
-    EXPECT_GE(FindObjectOfType<DiamondManager>(scene)->Diamonds(), 8.0f);
+    EXPECT_GE(lookup::TheOne<DiamondManager>(scene).Diamonds(), 8.0f);
     int opened = 0;
     for (UnlockManager* point : FindObjectsOfType<UnlockManager>(scene, true))
         opened += point->itemUnlocked && point->parentManager;

@@ -17,6 +17,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/util/Log.h"
+#include "Lookup.h"
 
 using namespace isles;
 using nlohmann::json;
@@ -67,7 +68,7 @@ TEST(UnlocksRun, GatherPayTheBridgeFrameByFrameThenPayPartOfTheSmallIsland) {
     UnlockManager& bridge = run.Point("BridgeUnlock");
     UnlockManager& island = run.Point("SmallIslandUnlock");
     UnlockManager& forge = run.Point("PlankForgeUnlock");
-    ResourcePriceManager& pricer = *FindObjectOfType<ResourcePriceManager>(run.scene);
+    ResourcePriceManager& pricer = lookup::TheOne<ResourcePriceManager>(run.scene);
 
     run.RunUntil(1);
     EXPECT_TRUE(run.Object("BridgeUnlock/PayMarker").activeSelf()) << "the bridge is offered from the start";

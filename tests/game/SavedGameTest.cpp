@@ -27,6 +27,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/util/Log.h"
+#include "../e2e/Lookup.h"
 
 using namespace isles;
 namespace fs = std::filesystem;
@@ -67,20 +68,18 @@ struct World {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) host.Tick(1.0f / 60);
     }
-    GameSave& save() { return *FindObjectOfType<GameSave>(scene()); }
+    GameSave& save() { return lookup::TheOne<GameSave>(scene()); }
     template <class T>
-    T& One() { return *FindObjectOfType<T>(scene()); }
+    T& One() { return lookup::TheOne<T>(scene()); }
     UnlockManager& Point(const std::string& id) {
         for (UnlockManager* p : FindObjectsOfType<UnlockManager>(scene(), true))
             if (p->unique_ID == id) return *p;
-        ADD_FAILURE() << "no point " << id;
-        return *FindObjectOfType<UnlockManager>(scene());
+        throw std::runtime_error("no point " + id);
     }
     UpgradeManager& Hub(const std::string& key) {
         for (UpgradeManager* h : FindObjectsOfType<UpgradeManager>(scene(), true))
             if (h->FormSaveKey() == key) return *h;
-        ADD_FAILURE() << "no hub " << key;
-        return *FindObjectOfType<UpgradeManager>(scene());
+        throw std::runtime_error("no hub " + key);
     }
 };
 

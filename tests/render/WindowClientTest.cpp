@@ -16,6 +16,7 @@
 #include "platform/render/WindowClient.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/UiSystem.h"
+#include "../e2e/Lookup.h"
 
 using namespace isles;
 
@@ -59,7 +60,7 @@ protected:
         return p.value_or(Vec2{});
     }
     Vec2 CentreOf(const char* name) {
-        auto p = ui().ScreenCenter(*scene().FindByName(name)->GetComponent<UiRect>());
+        auto p = ui().ScreenCenter(lookup::ComponentOn<UiRect>(scene(), name));
         EXPECT_TRUE(p.has_value()) << name;
         return p.value_or(Vec2{});
     }
@@ -151,7 +152,7 @@ TEST_F(WindowClientTest, ClicksAndTapsThroughTheEventsReachTheButtonUnderThem) {
 }
 
 TEST_F(WindowClientTest, DragsInsideTheStickAndMovementKeysMoveIt) {
-    auto* stick = scene().FindByName("Stick")->GetComponent<OnScreenJoystick>();
+    auto* stick = &lookup::ComponentOn<OnScreenJoystick>(scene(), "Stick");
     Vec2 c = CentreOf("Stick");
     PushFinger(SDL_FINGERDOWN, 3, c);
     Frame();
@@ -284,7 +285,7 @@ protected:
 };
 
 TEST_F(GatheringWindowTest, DraggingTheStickWalksThePlayer) {
-    Transform& player = scene().FindByName("Player")->transform();
+    Transform& player = lookup::NamedObject(scene(), "Player").transform();
     Vec3 start = player.position();
     Vec2 c = CentreOf("Joystick");
     PushFinger(SDL_FINGERDOWN, 1, c);

@@ -41,6 +41,7 @@ TEST(SceneHost, DeterministicBackgroundLoadSwapsAfterTheNextFrameAndOnlyOnce) {
     host.LoadSceneInBackground(0);  // a second request while loading is ignored
     EXPECT_TRUE(host.IsLoading());
     host.Tick(0.1f);
+    ASSERT_NE(host.Current(), nullptr);
     EXPECT_NE(host.Current()->FindByName("A"), nullptr) << "the current scene runs while the next loads";
     host.Tick(0.1f);
     ASSERT_NE(host.Current(), nullptr);
@@ -54,6 +55,7 @@ TEST(SceneHost, ImmediateLoadReplacesTheSceneAtTheEndOfTheFrame) {
     ASSERT_TRUE(host.OpenIndex(1).empty());
     host.LoadScene(0);
     host.Tick(0.1f);
+    ASSERT_NE(host.Current(), nullptr);
     EXPECT_NE(host.Current()->FindByName("A"), nullptr);
     host.LoadScene(7);  // no such index: logged, nothing happens
     EXPECT_FALSE(host.IsLoading());
@@ -79,7 +81,7 @@ TEST(SceneHost, ALoadThatFailsKeepsTheCurrentSceneRunning) {
         else host.LoadScene(1);
         for (int i = 0; i < 3; ++i) host.Tick(0.1f);
         Log::SetEcho(true);
-        EXPECT_EQ(host.Current(), running);
+        ASSERT_EQ(host.Current(), running);
         EXPECT_NE(host.Current()->FindByName("A"), nullptr);
         EXPECT_FALSE(host.IsLoading());
         EXPECT_EQ(host.LastErrors(), std::vector<std::string>{problem});
