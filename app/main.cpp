@@ -55,6 +55,16 @@ std::string SceneCheck(const std::string& s) {
     return "no scene list holds a build index of " + s;
 }
 
+// A file the run writes (a dump, a recording, a save, a screenshot) needs its folder to exist:
+// refused before the run rather than found out after it.
+std::string OutputCheck(const std::string& s) {
+    if (s.empty()) return "expected a file name";
+    std::filesystem::path folder = std::filesystem::path(s).parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return "";
+    return "no folder '" + folder.string() + "' to write '" + std::filesystem::path(s).filename().string() + "' in";
+}
+
 bool ParseSize(const std::string& s, int& w, int& h) {
     auto x = s.find_first_of("xX");
     if (x == std::string::npos) return false;
@@ -85,8 +95,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"info", "warning", "error"}))
         ->capture_default_str();
     app.add_option("--input", opt.inputScript, "Script of timed inputs to play into the run");
-    app.add_option("--dump", opt.dumpFile, "Write every live object with its fields as JSON at the end");
-    app.add_option("--save", opt.saveFile, "Resume from this saved game and keep saving to it");
+    app.add_option("--dump", opt.dumpFile, "Write every live object with its fields as JSON at the end")
+        ->check(OutputCheck);
+    app.add_option("--save", opt.saveFile, "Resume from this saved game and keep saving to it")->check(OutputCheck);
     app.add_flag("--autoplay", opt.autoplay, "Let the autoplay bot play (headless or in the window)");
     app.add_flag("--dev-keys", opt.devKeys, "Turn on the developer keys (F5 grant, F6 tokens, F7/F8 pricer)");
     app.add_flag("--progress", opt.progress,
@@ -95,7 +106,8 @@ int main(int argc, char** argv) {
                  "Headless autoplay: run until every unlock point is open and every main quest done (or --seconds "
                  "runs out); exit 0 only when complete, 3 otherwise");
     app.add_option("--record", opt.recordFile,
-                   "Headless: write the seed, the scene's hash, every frame's input and a state hash per second");
+                   "Headless: write the seed, the scene's hash, every frame's input and a state hash per second")
+        ->check(OutputCheck);
     app.add_option("--replay", opt.replayFile,
                    "Headless: play a recording back, print a state hash per second, exit 1 where it diverges")
         ->excludes("--record")
@@ -106,7 +118,8 @@ int main(int argc, char** argv) {
         ->excludes("--autoplay")
         ->excludes("--dev-keys");
     app.add_flag("--validate", opt.validate, "Only check the scene file (and the input script); exit 2 on problems");
-    CLI::Option* shot = app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit");
+    CLI::Option* shot =
+        app.add_option("--screenshot", opt.screenshotFile, "Window: PNG file to write, then exit")->check(OutputCheck);
     app.add_option("--screenshot-at", opt.screenshotAt, "Window: game seconds at which to take the screenshot")
         ->needs(shot)
         ->excludes(headless);
@@ -128,8 +141,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s [--scene FILE|INDEX] [--scene-list FILE] [--seed N] [--headless | --window] "
                          "[--seconds S] [--input FILE] [--autoplay] [--dev-keys] [--dump FILE] [--save FILE] "
-                         "[--validate] [--log-level LEVEL] [--screenshot-at S --screenshot FILE] [--fps N] "
-                         "[--size WxH]\n",
+                         "[--record FILE | --replay FILE] [--progress] [--until-complete] [--validate] [--log-level LEVEL] "
+                         "[--screenshot-at S --screenshot FILE] [--fps N] [--size WxH]\n",
                          argv[0]);
             return 2;
         }

@@ -207,6 +207,10 @@ TEST(BadInput, CommandLinesAreRefusedWithExitCodeTwo) {
         {"--scene-list nope.json", "nope.json: cannot read the scene list"},
         {"--scene-list BadList.json --scene 5", "BadList.json: no scene with build index 5 (build indices: 0 to 1)"},
         {"--scene plain.json --input script_action.json", "script_action.json: $.events[0].jump: unknown field"},
+        // Where the run would write: refused before it runs, not after.
+        {"--scene plain.json --dump nowhere/out.json", "--dump: no folder 'nowhere' to write 'out.json' in"},
+        {"--scene plain.json --record nowhere/run.json", "--record: no folder 'nowhere' to write 'run.json' in"},
+        {"--scene plain.json --save nowhere/save.json", "--save: no folder 'nowhere' to write 'save.json' in"},
         // Loading logged an error (no navmesh): the scene is not valid.
         {"--scene navmesh_fails.json", "navmesh_fails.json: 1 error(s) while loading"},
     };
