@@ -28,12 +28,13 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles {
 
 namespace {
 
-float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(Vec3 a, Vec3 b) { return Hypot(a.x - b.x, a.z - b.z); }
 
 bool Living(const DestructibleObject& node) { return node.currentHealth() > 0; }
 
@@ -179,7 +180,7 @@ void AutoPlay::Sidestep(Scene& scene, Player& player, double now) {
     // in the same direction sticks the same way; a step aside first frees the player.
     Vec3 p = player.transform().position();
     float angle = random_.Range(0.0f, 6.2831853f);
-    Vec3 spot{p.x + std::cos(angle) * 3, p.y, p.z + std::sin(angle) * 3};
+    Vec3 spot{p.x + Cos(angle) * 3, p.y, p.z + Sin(angle) * 3};
     if (auto* nav = scene.Service<NavigationWorld>()) nav->SamplePosition(spot, 3, spot);
     SetGoal(Task::Wander, nullptr, spot, 0.5f, now);
     sidestepUntil_ = now + kSidestepSeconds;
@@ -359,7 +360,7 @@ Vec2 AutoPlay::Flee(Scene& scene, Player& player) {
     if (!nearest || Flat(at, nearest->transform().position()) > 12) return {0, 0};
     // Away from it, but only as far as the navmesh goes, so the bot does not walk into the sea.
     Vec3 away = at - nearest->transform().position();
-    float length = std::hypot(away.x, away.z);
+    float length = Hypot(away.x, away.z);
     if (length < 1e-3f) away = {1, 0, 0}, length = 1;
     Vec3 spot{at.x + away.x / length * 4, at.y, at.z + away.z / length * 4};
     auto* nav = scene.Service<NavigationWorld>();
@@ -392,7 +393,7 @@ Vec2 AutoPlay::Act(Scene& scene, Player& player, double now) {
             auto* finder = player.gameObject().GetComponent<ResourceGathering>();
             if (finder && finder->closestTarget() != target && now >= nextNudge_) {
                 nextNudge_ = now + 0.3;
-                float dx = goal_.where.x - at.x, dz = goal_.where.z - at.z, l = std::hypot(dx, dz);
+                float dx = goal_.where.x - at.x, dz = goal_.where.z - at.z, l = Hypot(dx, dz);
                 if (l > 1e-3f) return {dx / l, dz / l};
             }
             return {0, 0};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles {
 
@@ -11,7 +12,7 @@ void AutoPlayRoute::Reset() {
     corners_.clear();
 }
 
-float AutoPlayRoute::Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float AutoPlayRoute::Flat(Vec3 a, Vec3 b) { return Hypot(a.x - b.x, a.z - b.z); }
 
 void AutoPlayRoute::Plan(const NavigationWorld* nav, Vec3 from, Vec3 goal, double now) {
     bool newGoal = !planned_ || Flat(goal, goal_) > 0.5f;
@@ -52,7 +53,7 @@ Vec2 AutoPlayRoute::Steer(const NavigationWorld* nav, Vec3 from, Vec3 goal, floa
         if (next_ < corners_.size()) towards = corners_[next_];
     }
     float dx = towards.x - from.x, dz = towards.z - from.z;
-    float length = std::hypot(dx, dz);
+    float length = Hypot(dx, dz);
     if (length < 1e-4f) return {0, 0};
     return {dx / length, dz / length};
 }

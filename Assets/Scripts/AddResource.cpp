@@ -13,6 +13,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/NumberFormat.h"
 #include "platform/util/Random.h"
+#include "platform/util/PortableMath.h"
 
 using namespace isles;
 
@@ -47,7 +48,7 @@ void AddResource::ResourceDisplay(float value) {
     float r = random.Range(0.3f, 0.75f);
     float theta = random.Range(0.0f, 6.2831855f);
     Vec3 p = player_->position();
-    Vec3 at{p.x + r * std::cos(theta), p.y + 2.5f, p.z + r * std::sin(theta)};
+    Vec3 at{p.x + r * Cos(theta), p.y + 2.5f, p.z + r * Sin(theta)};
     GameObject* icon = scene().Instantiate(*floating_Resource, at, Quat{});
     if (!icon) return;
     if (auto* coin = icon->GetComponent<FloatingCoin>()) coin->Initialize(value, type);

@@ -20,6 +20,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/NumberFormat.h"
 #include "platform/util/Random.h"
+#include "platform/util/PortableMath.h"
 
 using namespace isles;
 
@@ -128,7 +129,7 @@ void Player::Walk() {
         return;
     }
     movement_ = movement_.Normalized();
-    float yaw = std::atan2(movement_.x, movement_.z) * kRad2Deg;
+    float yaw = Atan2(movement_.x, movement_.z) * kRad2Deg;
     transform().SetRotation(Quat::Euler({0, yaw, 0}));
     const Vec3 step = movement_ * playerData.speed * scene().GetTime().deltaTime;
     // With a mover on the object the step meets the world (solid colliders, island edges).

@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/routines/RoutineRunner.h"
+#include "platform/util/PortableMath.h"
 
 using isles::Field;
 using isles::GameObject;
@@ -100,7 +101,7 @@ void ResourceGathering::ToolSelect() {
 Vec3 ResourceGathering::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
     if (!angleIsGlobal) angleInDegrees += transform().eulerAngles().y;
     float a = angleInDegrees * isles::kDeg2Rad;
-    return Vec3{std::sin(a), 0, std::cos(a)};
+    return Vec3{isles::Sin(a), 0, isles::Cos(a)};
 }
 
 Enemy* ResourceGathering::enemy() const { return enemy_.Get(); }

@@ -6,10 +6,11 @@
 
 #include "platform/core/Transform.h"
 #include "platform/util/Math.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles::nav_detail {
 
-inline float YawDegrees(Vec3 dir) { return std::atan2(dir.x, dir.z) * kRad2Deg; }
+inline float YawDegrees(Vec3 dir) { return Atan2(dir.x, dir.z) * kRad2Deg; }
 
 inline float WrapDegrees(float d) {
     d = std::fmod(d + 180.0f, 360.0f);

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/util/Log.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles {
 
@@ -43,7 +44,7 @@ bool MeshData::Primitive(const std::string& name, MeshData& out) {
         const float r = 0.5f, top = 1.0f, bottom = -1.0f;
         for (int i = 0; i < sides; ++i) {
             float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
-            Vec3 p0{r * std::sin(a0), 0, r * std::cos(a0)}, p1{r * std::sin(a1), 0, r * std::cos(a1)};
+            Vec3 p0{r * Sin(a0), 0, r * Cos(a0)}, p1{r * Sin(a1), 0, r * Cos(a1)};
             Quad(out, {p0.x, bottom, p0.z}, {p1.x, bottom, p1.z}, {p1.x, top, p1.z}, {p0.x, top, p0.z});
             int base = static_cast<int>(out.vertices.size());
             out.vertices.insert(out.vertices.end(), {{0, top, 0}, {p0.x, top, p0.z}, {p1.x, top, p1.z},

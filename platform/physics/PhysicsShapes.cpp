@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles::physics_detail {
 
@@ -411,14 +412,14 @@ void AddRoundTriangles(const btTransform& pose, float radius, float halfSegment,
     int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
     for (int i = 0; i <= stacks; ++i) {
         float phi = kPi * i / stacks;  // 0 at the +axis pole
-        float ca = std::cos(phi), sa = std::sin(phi);
+        float ca = Cos(phi), sa = Sin(phi);
         float shift = (i <= stacks / 2 ? halfSegment : -halfSegment);
         for (int j = 0; j < slices; ++j) {
             float th = 2 * kPi * j / slices;
             btVector3 p(0, 0, 0);
             p[axis] = radius * ca + shift;
-            p[a2] = radius * sa * std::cos(th);
-            p[a1] = radius * sa * std::sin(th);
+            p[a2] = radius * sa * Cos(th);
+            p[a1] = radius * sa * Sin(th);
             verts.push_back(FromBt(pose * p));
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/util/Math.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles {
 
@@ -15,8 +16,8 @@ float EaseValue(Ease ease, float t) {
             float u = t - 1.0f;
             return 1.0f + (kBackOvershoot + 1.0f) * u * u * u + kBackOvershoot * u * u;
         }
-        case Ease::InOutSine: return 0.5f * (1.0f - std::cos(kPi * t));
-        case Ease::Flash: return 1.0f - (1.0f - t) * std::fabs(std::cos(4.0f * kPi * t));
+        case Ease::InOutSine: return 0.5f * (1.0f - Cos(kPi * t));
+        case Ease::Flash: return 1.0f - (1.0f - t) * std::fabs(Cos(4.0f * kPi * t));
     }
     return t;
 }

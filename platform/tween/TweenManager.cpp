@@ -9,6 +9,7 @@
 #include "platform/ui/OpacityGroup.h"
 #include "platform/ui/UiRect.h"
 #include "platform/util/Log.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles {
 
@@ -198,8 +199,8 @@ void TweenManager::Capture(Data& t, Object& target) {
             for (float& e : t.end) e = -e;
             d = -d;
         }
-        t.turn = d > 0.9995f ? 0.0f : std::acos(d);
-        t.invSinTurn = t.turn > 0 ? 1.0f / std::sin(t.turn) : 0.0f;
+        t.turn = d > 0.9995f ? 0.0f : Acos(d);
+        t.invSinTurn = t.turn > 0 ? 1.0f / Sin(t.turn) : 0.0f;
     }
 }
 
@@ -211,8 +212,8 @@ void TweenManager::Apply(Data& t, Object& target, float e) {
     auto slerp = [&] {
         float wa, wb;
         if (t.turn > 0) {
-            wa = std::sin((1.0f - e) * t.turn) * t.invSinTurn;
-            wb = std::sin(e * t.turn) * t.invSinTurn;
+            wa = Sin((1.0f - e) * t.turn) * t.invSinTurn;
+            wb = Sin(e * t.turn) * t.invSinTurn;
         } else {  // nearly the same rotation: a straight blend is exact enough
             wa = 1.0f - e;
             wb = e;

@@ -3,6 +3,8 @@
 // Axes: x right, y up, z forward; a positive yaw turns forward (0,0,1) towards +x.
 #include <cmath>
 
+#include "platform/util/PortableMath.h"
+
 namespace isles {
 
 constexpr float kPi = 3.14159265358979323846f;
@@ -68,7 +70,7 @@ inline Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline float AngleBetween(Vec3 a, Vec3 b) {
     float denom = std::sqrt(a.SqrLength() * b.SqrLength());
     if (denom < 1e-15f) return 0.0f;
-    return std::acos(Clamp(Dot(a, b) / denom, -1.0f, 1.0f)) * kRad2Deg;
+    return Acos(Clamp(Dot(a, b) / denom, -1.0f, 1.0f)) * kRad2Deg;
 }
 
 struct Quat {
@@ -94,8 +96,8 @@ struct Quat {
     }
     static Quat AxisAngle(Vec3 axis, float degrees) {
         Vec3 a = axis.Normalized();
-        float h = degrees * kDeg2Rad * 0.5f, s = std::sin(h);
-        return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+        float h = degrees * kDeg2Rad * 0.5f, s = Sin(h);
+        return {a.x * s, a.y * s, a.z * s, Cos(h)};
     }
     // Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw).
     static Quat Euler(float xDeg, float yDeg, float zDeg) {
@@ -116,13 +118,13 @@ inline Vec3 Quat::EulerAngles() const {
     auto wrap = [](float d) { d = std::fmod(d, 360.0f); return d < 0 ? d + 360.0f : d; };
     float sinx = 2.0f * (w * x - y * z);
     sinx = Clamp(sinx, -1.0f, 1.0f);
-    float ex = std::asin(sinx);
+    float ex = Asin(sinx);
     float ey, ez;
     if (std::fabs(sinx) < 0.9999f) {
-        ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-        ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+        ey = Atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+        ez = Atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
     } else {
-        ey = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+        ey = Atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
         ez = 0.0f;
     }
     return {wrap(ex * kRad2Deg), wrap(ey * kRad2Deg), wrap(ez * kRad2Deg)};
@@ -167,8 +169,8 @@ inline Quat Quat::Slerp(Quat a, Quat b, float t) {
         Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
         return r.Normalized();
     }
-    float th = std::acos(d), s = std::sin(th);
-    float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
+    float th = Acos(d), s = Sin(th);
+    float wa = Sin((1 - t) * th) / s, wb = Sin(t * th) / s;
     return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
@@ -176,7 +178,7 @@ inline float Quat::Angle(Quat a, Quat b) {
     // atan2 of the difference rotation keeps small angles exact where acos of a dot would not.
     Quat d = a.Inverse() * b;
     float v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    return 2.0f * std::atan2(v, std::fabs(d.w)) * kRad2Deg;
+    return 2.0f * Atan2(v, std::fabs(d.w)) * kRad2Deg;
 }
 
 struct Color {

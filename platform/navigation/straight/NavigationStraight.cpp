@@ -14,6 +14,7 @@
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles {
 
@@ -97,7 +98,7 @@ struct NavigationWorld::Impl {
                 Vec3 n = Cross(t.b - t.a, t.c - t.a);
                 float len = n.Length();
                 // Only faces that look up enough to stand on.
-                if (len > 0 && std::fabs(n.y) / len >= std::cos(settings.agentMaxSlope * kDeg2Rad)) ground.push_back(t);
+                if (len > 0 && std::fabs(n.y) / len >= Cos(settings.agentMaxSlope * kDeg2Rad)) ground.push_back(t);
             }
         }
         built = !ground.empty();
