@@ -92,11 +92,48 @@ void SteppedWorld::Step(btScalar dt) {
         ordered_.resize(0);
         for (btCollisionObject* obj : moving_) ordered_.push_back(obj);
         orderDirty_ = false;
+        memo_.assign(moving_.size(), KinematicMemo{});
     }
     // The step runs over the moving objects' list; the statics' list is put back right after.
     SwapLists(m_collisionObjects, ordered_);
     stepSimulation(dt, 0, dt);
     SwapLists(m_collisionObjects, ordered_);
+}
+
+namespace {
+
+bool SameBits(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        // Outside a step (or with a motion state, which supplies the pose) there is nothing to reuse.
+        if (m_collisionObjects.size() != static_cast<int>(memo_.size()) || body->getMotionState() || timeStep == 0) {
+            body->saveKinematicState(timeStep);
+            continue;
+        }
+        KinematicMemo& m = memo_[static_cast<size_t>(i)];
+        const btTransform& from = body->getInterpolationWorldTransform();
+        const btTransform& to = body->getWorldTransform();
+        if (m.body == body && m.step == timeStep && SameBits(m.from, from) && SameBits(m.to, to)) {
+            // Bullet would compute the same numbers again; the poses are already equal.
+            body->setLinearVelocity(m.linear);
+            body->setAngularVelocity(m.angular);
+            body->setInterpolationLinearVelocity(m.linear);
+            body->setInterpolationAngularVelocity(m.angular);
+            continue;
+        }
+        m.body = body;
+        m.step = timeStep;
+        m.from = from;
+        m.to = to;
+        body->saveKinematicState(timeStep);
+        m.linear = body->getLinearVelocity();
+        m.angular = body->getAngularVelocity();
+    }
 }
 
 }  // namespace isles::physics_detail

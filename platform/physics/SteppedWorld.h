@@ -28,10 +28,24 @@ public:
     // One fixed step of `dt` over the moving objects only.
     void Step(btScalar dt);
 
+    // Bullet's own loop, but a kinematic body that stands still reuses the velocities its last
+    // step worked out from the very same poses (the rotation part costs a matrix inverse and a
+    // quaternion per body per step, and comes out a tiny non-zero turn, so it is kept, not zeroed).
+    void saveKinematicState(btScalar timeStep) override;
+
     // Objects a step walks (tests and benchmarks use it).
     int SteppedCount() const { return static_cast<int>(moving_.size()); }
 
 private:
+    // The inputs and outputs of a kinematic body's last velocity update, by its place in the
+    // stepped list (dropped whenever that list is rebuilt).
+    struct KinematicMemo {
+        const btRigidBody* body = nullptr;
+        btTransform from, to;
+        btScalar step = 0;
+        btVector3 linear, angular;
+    };
+
     static bool Skipped(const btCollisionObject& obj);
     void Track(btCollisionObject* obj);
     void Untrack(btCollisionObject* obj);
@@ -39,6 +53,7 @@ private:
     std::vector<btCollisionObject*> moving_;       // every object a step sees, in no order
     btAlignedObjectArray<btCollisionObject*> ordered_;  // the same, in the world list's order
     bool orderDirty_ = true;
+    std::vector<KinematicMemo> memo_;
 };
 
 }  // namespace isles::physics_detail

@@ -71,10 +71,12 @@ struct Rig {
         bodies[i].reset();
     }
     void Step(int frame) {
-        // A kinematic pusher sweeps through the pile.
-        if (bodies.size() > 0 && bodies[0]) {
+        // A kinematic pusher sweeps through the pile, turning, and stands still for a while
+        // (its velocities then come from equal poses: a still body's step reuses them).
+        if (bodies.size() > 0 && bodies[0] && (frame < 70 || frame >= 100)) {
             btTransform t = bodies[0]->getWorldTransform();
             t.setOrigin(btVector3(-4 + 0.08f * static_cast<float>(frame), 0.6f, 0.3f));
+            t.setRotation(btQuaternion(btVector3(0, 1, 0), 0.03f * static_cast<float>(frame)));
             bodies[0]->setWorldTransform(t);
         }
         if constexpr (std::is_same_v<World, SteppedWorld>) {
@@ -102,7 +104,13 @@ std::vector<btScalar> Script(Rig<World>& rig) {
         if (frame == 50) rig.AddBody(rig.box, {0.3f, 4, 0.1f}, false);
         if (frame == 60) rig.RemoveStatic(1);
         if (frame == 61) rig.RemoveStatic(rig.statics.size() - 1);
+        if (frame == 80) rig.RemoveStatic(7);  // while the pusher stands still
+        if (frame == 85) rig.AddStatic(rig.ball, {-0.5f, 0.3f, -1.5f});
         rig.Step(frame);
+        const btRigidBody& pusher = *rig.bodies[0];
+        for (const btVector3* v : {&pusher.getLinearVelocity(), &pusher.getAngularVelocity(),
+                                   &pusher.getInterpolationLinearVelocity(), &pusher.getInterpolationAngularVelocity()})
+            for (int k = 0; k < 3; ++k) out.push_back((*v)[k]);
     }
     for (auto& b : rig.bodies) {
         if (!b) continue;
@@ -124,8 +132,9 @@ TEST(PhysicsSteppedWorld, StepsExactlyAsBulletWhileStaticsAndBodiesComeAndGo) {
     std::vector<btScalar> b = Script(ours);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "value " << i;
-    // The pile did fall and get pushed (not a world where nothing happens).
-    EXPECT_NE(a[7 * 8 + 1], btScalar(1.2f));
+    // The pile did fall and get pushed (not a world where nothing happens): the pusher's
+    // velocities (12 values a frame for 150 frames) come first, then the bodies.
+    EXPECT_NE(a[150 * 12 + 7 * 8 + 1], btScalar(1.2f));
     // Only the bodies are walked by a step.
     EXPECT_EQ(ours.world.SteppedCount(), 13);
 }
