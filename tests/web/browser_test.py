@@ -7,7 +7,7 @@ checks that the side-quest menu opened, saves a screenshot, and reports the page
 times and the wasm size. Then the saved game: saved (as a hidden page does) and the page reloaded,
 the player stands where the save left him; Home's confirmed reset deletes it, so the next load
 starts afresh. With --compare-seconds S it also plays S game seconds with the bot at fixed
-steps and compares the page's dump of the scene with the desktop build's (same scene, seed, bot).
+steps and fails unless the page's dump of the scene equals the desktop build's (same scene, seed, bot).
 
     /usr/bin/python3 tests/web/browser_test.py [--build build-web] [--screenshot FILE]
 
@@ -305,8 +305,10 @@ def compare_with_desktop(page, port, seconds, native, out_dir):
     with open(os.path.join(out_dir, "web-dump.json"), "w") as f:
         json.dump(web, f, indent=2)
     digest = lambda d: hashlib.sha256(json.dumps(d, sort_keys=True).encode()).hexdigest()[:16]
-    return {"seconds": seconds, "web": digest(web), "desktop": digest(desktop),
-            "firstDifference": first_difference(desktop, web)}
+    diff = first_difference(desktop, web)
+    assert diff is None, (f"after {seconds} game seconds the page's dump differs from the desktop's at {diff} "
+                          f"(both dumps are in {out_dir})")
+    return {"seconds": seconds, "web": digest(web), "desktop": digest(desktop)}
 
 
 def main():
