@@ -226,6 +226,22 @@ private:
     }
 };
 
+// Writes q / 10^digits with `digits` decimals (at least one digit before the point).
+inline char* WriteDigits(char* at, uint64_t q, int digits) {
+    char tmp[32];
+    int len = 0;
+    do {
+        tmp[len++] = static_cast<char>('0' + q % 10);
+        q /= 10;
+    } while (q);
+    while (len <= digits) tmp[len++] = '0';
+    for (int i = len - 1; i >= 0; --i) {
+        *at++ = tmp[i];
+        if (i == digits && digits > 0) *at++ = '.';
+    }
+    return at;
+}
+
 // Writes v with `digits` (0..3) decimals exactly as printf's "%.Nf" (and to_chars) do: the exact
 // binary value rounded half to even, here in integer arithmetic, which costs a fraction of either.
 // Anything outside the plain range goes to to_chars.
@@ -253,18 +269,19 @@ inline char* WriteFixed(char* at, char* end, double v, int digits) {
         q = static_cast<uint64_t>(whole);
         if (rem > half || (rem == half && (q & 1))) ++q;
     }
-    char tmp[32];
-    int len = 0;
-    do {
-        tmp[len++] = static_cast<char>('0' + q % 10);
-        q /= 10;
-    } while (q);
-    while (len <= digits) tmp[len++] = '0';
-    for (int i = len - 1; i >= 0; --i) {
-        *at++ = tmp[i];
-        if (i == digits && digits > 0) *at++ = '.';
-    }
-    return at;
+    return WriteDigits(at, q, digits);
+}
+
+// The same for a float: it has 24 significant bits and 10^3 < 2^10, so v·10^digits is exact in a
+// double, and rounding that to an integer, ties to even (adding and taking away 2^52 does it in
+// the default rounding mode), is exactly the rounding of v that WriteFixed works out.
+inline char* WriteFixedFloat(char* at, char* end, float f, int digits) {
+    static constexpr double kScale[] = {1, 10, 100, 1000};
+    double v = f;
+    if (!(std::fabs(v) < 1e9) || digits < 0 || digits > 3 || end - at < 40) return WriteFixed(at, end, v, digits);
+    if (std::signbit(v)) *at++ = '-';
+    double shifted = std::fabs(v) * kScale[digits] + 4503599627370496.0;
+    return WriteDigits(at, static_cast<uint64_t>(shifted - 4503599627370496.0), digits);
 }
 
 class Hub final : public Behaviour {
@@ -310,7 +327,7 @@ private:
             return *this;
         }
         Writer& Fixed(float v, int digits) {
-            at = WriteFixed(at, hub.buf_ + sizeof hub.buf_, static_cast<double>(v), digits);
+            at = WriteFixedFloat(at, hub.buf_ + sizeof hub.buf_, v, digits);
             return *this;
         }
         void Done() { label.text.assign(hub.buf_, static_cast<size_t>(at - hub.buf_)); }

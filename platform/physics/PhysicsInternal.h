@@ -71,6 +71,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     BodyState* body = nullptr;  // set for compound children and for triggers moving with a body
     int childIndex = -1;        // index in the body's compound, -1 when it has its own object
+    btQuaternion childRotation;  // the rotation of its child transform in the compound, worked out once
     int group = 0;
     bool moved = false;         // its transform (or an ancestor) changed since the last sync
     bool needsAttach = true;
@@ -96,6 +97,10 @@ struct BodyState {
     bool inWorld = false;
     bool kinematic = false;  // as in Bullet
     int group = 0;
+    // The rotation of the object's frame at its last move by a sync, and which sync that was:
+    // its colliders on the same object reuse it in that sync.
+    btMatrix3x3 poseBasis;
+    uint64_t posePass = 0;
 };
 
 // What the world follows on one transform: the colliders and the body on its object. The

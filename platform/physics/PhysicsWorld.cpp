@@ -26,6 +26,12 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
            std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
 }
 
+// The same, with b's rotation already worked out.
+bool NearlyEqual(const btTransform& a, const btTransform& b, const btQuaternion& bRotation) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
+           std::fabs(std::fabs(a.getRotation().dot(bRotation)) - 1.0f) < 1e-7f;
+}
+
 struct PairEvent {
     enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
     uint64_t sa, sb;
@@ -71,6 +77,7 @@ struct PhysicsWorld::Impl {
     bool queriesHitTriggers = PhysicsSettings{}.queriesHitTriggers;
     double accumulator = 0;
     int64_t steps = 0;
+    uint64_t syncPass = 0;  // counts the syncs that moved something
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
     // In creation order; a removed body leaves a hole until half the list is holes, so removal
@@ -296,6 +303,7 @@ struct PhysicsWorld::Impl {
         for (size_t i = 0; i < b.solids.size(); ++i) {
             compound->addChildShape(shift * local[i], b.solids[i]->shape.shape.get());
             b.solids[i]->childIndex = static_cast<int>(i);
+            b.solids[i]->childRotation = compound->getChildTransform(static_cast<int>(i)).getRotation();
         }
         // Unit-mass inertia; ApplyBodyProps scales it by the mass.
         if (b.solids.size() == 1 &&
@@ -340,7 +348,10 @@ struct PhysicsWorld::Impl {
 
     // ---- sync ---------------------------------------------------------------------------------
     void MoveBody(BodyState& b) {
-        btTransform pose = ObjectPose(b.rb->transform()) * btTransform(btQuaternion::getIdentity(), b.com);
+        btTransform objectPose = ObjectPose(b.rb->transform());
+        b.poseBasis = objectPose.getBasis();
+        b.posePass = syncPass;
+        btTransform pose = objectPose * btTransform(btQuaternion::getIdentity(), b.com);
         b.body->setWorldTransform(pose);
         if (!b.kinematic) {
             // Moving a dynamic body's transform teleports it.
@@ -363,9 +374,14 @@ struct PhysicsWorld::Impl {
             world.updateSingleAabb(st.object.get());
         } else if (st.childIndex >= 0 && st.body && st.body->compound) {
             BodyState& b = *st.body;
-            btTransform local = b.body->getWorldTransform().inverse() * ColliderPose(c);
-            if (NearlyEqual(local, b.compound->getChildTransform(st.childIndex))) return;
+            // A collider on the body's own object, moved with it in this sync: the same rotation.
+            btTransform pose = b.posePass == syncPass && &c.transform() == &b.rb->transform()
+                                   ? btTransform(b.poseBasis, ToBt(c.transform().TransformPoint(c.center())))
+                                   : ColliderPose(c);
+            btTransform local = b.body->getWorldTransform().inverse() * pose;
+            if (NearlyEqual(local, b.compound->getChildTransform(st.childIndex), st.childRotation)) return;
             b.compound->updateChildTransform(st.childIndex, local, true);
+            st.childRotation = local.getRotation();
             if (b.inWorld) world.updateSingleAabb(b.body.get());
         }
     }
@@ -375,6 +391,7 @@ struct PhysicsWorld::Impl {
     void Sync() {
         if (topologyDirty) ProcessTopology();
         if (movedEntries.empty()) return;
+        ++syncPass;
         movedScratch.swap(movedEntries);
         movedEntries.clear();
         movedBodies.clear();

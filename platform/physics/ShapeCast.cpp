@@ -3,6 +3,8 @@
 // by one) the way the ray and overlap queries do.
 #include <algorithm>
 #include <cmath>
+#include <vector>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -93,7 +95,7 @@ btTransform At(const btVector3& p) { return btTransform(btQuaternion::getIdentit
 
 // Whether anything the filter lets through lies in the box: most moves of a walker meet nothing
 // it collides with, and one box query settles them without a contact test or a sweep.
-struct AnyPassingInBox final : btBroadphaseAabbCallback {
+struct AnyPassingInBoxCallback final : btBroadphaseAabbCallback {
     const SweepFilter* filter = nullptr;
     bool any = false;
     bool process(const btBroadphaseProxy* proxy) override {
@@ -101,6 +103,41 @@ struct AnyPassingInBox final : btBroadphaseAabbCallback {
         return true;
     }
 };
+
+// The same answer as the broadphase's own box query with the callback above: its two trees are
+// visited with the same bounds test, so the same leaves are met. But the walk stops at the first
+// collider that passes, and its stack is kept from call to call (Bullet's query allocates one
+// each time, and that was most of a quiet move's cost).
+bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
+                     const SweepFilter& filter) {
+    auto* dbvt = dynamic_cast<btDbvtBroadphase*>(&broadphase);
+    if (!dbvt) {
+        AnyPassingInBoxCallback cb;
+        cb.filter = &filter;
+        broadphase.aabbTest(lo, hi, cb);
+        return cb.any;
+    }
+    static thread_local std::vector<const btDbvtNode*> stack(64);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : dbvt->m_sets) {
+        if (!tree.m_root) continue;
+        size_t n = 0;
+        stack[n++] = tree.m_root;
+        while (n) {
+            const btDbvtNode* node = stack[--n];
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                if (n + 2 > stack.size()) stack.resize(stack.size() * 2);
+                stack[n++] = node->childs[0];
+                stack[n++] = node->childs[1];
+            } else if (AnyPasses(static_cast<const btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject),
+                                 filter)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 // Pushes the shape out of what it overlaps, deepest first, a skin beyond the surface.
 void Recover(btCollisionWorld& world, btConvexShape& shape, btVector3& pos, const SweepFilter& f, float skin,
@@ -173,10 +210,7 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
         float len = ToBt(motion).length();
         float reach = r + skin + len + 0.1f;
         btVector3 ext(reach, reach + segment * 0.5f, reach);
-        AnyPassingInBox box;
-        box.filter = &filter;
-        world.getBroadphase()->aabbTest(pos - ext, pos + ext, box);
-        if (!box.any) {
+        if (!AnyPassingInBox(*world.getBroadphase(), pos - ext, pos + ext, filter)) {
             res.position = len < kMinMotion ? position : FromBt(pos + ToBt(motion));
             return res;
         }
