@@ -5,6 +5,7 @@
 # Debian suite when none is configured. Re-running with everything built only checks and returns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo="$PWD"
 
 prefix="${1:-${XDG_CACHE_HOME:-$HOME/.cache}/isles/web-deps}"
 jobs="${ISLES_JOBS:-$(nproc)}"
@@ -47,8 +48,13 @@ mkdir -p "$prefix/lib" "$prefix/include/bullet"
 cp "$prefix"/build/bullet/src/*/lib*.a "$prefix/lib/"
 (cd "$bullet_src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
 
-# SDL2 with its browser backend (canvas, touch, focus and visibility events, WebGL contexts).
-emcmake cmake -S "$sdl_src" -B "$prefix/build/sdl" -DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+# SDL2 with its browser backend (canvas, touch, focus and visibility events, WebGL contexts). Its
+# configure's check results for this SDL2 and emscripten, when kept in cmake/web-checks/, spare
+# it the checks.
+checks="$repo/cmake/web-checks/${sdl_src%/}-emscripten-$(emcc -dumpversion).cmake"
+seed=()
+if [ -f "$checks" ] && [ "${ISLES_WEB_CHECKS:-1}" != 0 ]; then seed=(-C "$checks"); fi
+emcmake cmake "${seed[@]}" -S "$sdl_src" -B "$prefix/build/sdl" -DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=OFF -DSDL_STATIC=ON \
   -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 cmake --build "$prefix/build/sdl" -j"$jobs"
