@@ -32,6 +32,7 @@ Scene::~Scene() {
     Index().ClearLists();
     routines_.reset();
     while (!objects_.empty()) objects_.pop_back();
+    serviceCache_.clear();
     services_.clear();
 }
 
@@ -101,8 +102,16 @@ const SpriteInfo* Scene::FindSprite(std::string_view name) const {
 void Scene::AddSystem(FramePhase phase, SceneSystem& system) { systems_[phase].push_back(&system); }
 
 void* Scene::FindService(std::type_index type) {
+    // Components ask for services many times a frame and the map compares type names as text, so
+    // answers (misses too) are kept by the address of the name. One type seen through two
+    // addresses simply gets two entries. Adding a service forgets them all.
+    const char* name = type.name();
+    for (const auto& [known, service] : serviceCache_)
+        if (known == name) return service;
     auto it = services_.find(type);
-    return it == services_.end() ? nullptr : it->second.get();
+    void* found = it == services_.end() ? nullptr : it->second.get();
+    serviceCache_.emplace_back(name, found);
+    return found;
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -323,7 +332,13 @@ void Scene::Destroy(Object& target, float delay) {
 
 void Scene::ForgetComponent(Component* c) {
     auto drop = [c](std::vector<Component*>& v) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); };
-    drop(components_);
+    // The live list is in creation order, so the entry is found by its sequence rather than by a
+    // walk over every component (a clean-up frame forgets many); the walk stays as the fallback.
+    const uint64_t seq = c->Life().sequence;
+    auto at = std::lower_bound(components_.begin(), components_.end(), seq,
+                               [](const Component* a, uint64_t s) { return a->Life().sequence < s; });
+    if (at != components_.end() && *at == c) components_.erase(at);
+    else drop(components_);
     Index().Removed(*c);  // a template's component was never indexed: nothing to drop
     drop(pendingStart_);
     auto dropCall = [c](std::vector<FrameCall>& v) { std::erase_if(v, [c](const FrameCall& f) { return f.component == c; }); };

@@ -72,11 +72,13 @@ public:
     T& AddService(std::unique_ptr<T> service) {
         T& ref = *service;
         services_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::move(service));
+        serviceCache_.clear();
         return ref;
     }
     template <class T>
     void AddServiceRef(T& service) {  // not owned
         services_[std::type_index(typeid(T))] = std::shared_ptr<void>(&service, [](void*) {});
+        serviceCache_.clear();
     }
     RoutineRunner& Routines() { return *routines_; }
     // A host shares one session among the scenes it loads in turn (SceneSession.h).
@@ -124,6 +126,7 @@ private:
     };
     std::vector<Delayed> delayedDestroy_;
     std::map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::pair<const char*, void*>> serviceCache_;  // FindService's answers, by name address
     std::map<FramePhase, std::vector<SceneSystem*>> systems_;
     std::vector<std::string> layers_;
     std::vector<std::string> tags_;
