@@ -680,14 +680,19 @@ def main_quest_panel():
                   obj("mainQuestPile", "Pile", comps=[rect((0, 0), (10, 10))], children=diamond_pile("main", 10))])
 
 
+# The two menus in the middle of the screen: on a portrait screen they stay clear of the inventory's
+# last row above them (it ends 510 units from the top) and of the stick below (it starts 1480 down).
+MENU_CENTRE, MENU_SIZE = (0, -35), (1000, 940)
+
+
 def side_quest_menu():
-    # 1000 × 1000 fits the portrait and the landscape screens; the panels (900 × 200) stack in the list.
+    # Fits the portrait and the landscape screens; the panels (900 × 200) stack in the list.
     menu = obj("questMenu", "QuestMenu", scale=0, active=False, comps=[
-        rect((0, 0), (1000, 1000)), image("", [0.08, 0.08, 0.12, 0.95], raycastTarget=True)],
-        children=[label(None, "Heading", (0, 440), (600, 70), "Side quests", 48),
-                  obj("questList", "QuestList", comps=[rect((0, -40), (940, 860)),
+        rect(MENU_CENTRE, MENU_SIZE), image("", [0.08, 0.08, 0.12, 0.95], raycastTarget=True)],
+        children=[label(None, "Heading", (0, 410), (600, 70), "Side quests", 48),
+                  obj("questList", "QuestList", comps=[rect((0, -50), (940, 820)),
                                                        {"type": "LayoutGroup", "spacing": 16, "padding": [20, 0]}]),
-                  button("questMenuClose", "Button_CloseQuests", (430, 440), (90, 90), "X", font=40)])
+                  button("questMenuClose", "Button_CloseQuests", (430, 410), (90, 90), "X", font=40)])
     return obj("sideQuests", "SideQuests", comps=[
         {"type": "QuestUI", "questPanelPrefab": "questPanel", "QuestMenu": "questMenu",
          "questListContainer": "questList", "open": "questsButton", "close": "questMenuClose"}], children=[menu])
@@ -726,7 +731,7 @@ def info_menu():
         rect((-360 + 240 * i, -260), (240, per * 62)), {"type": "LayoutGroup", "spacing": 6, "padding": [0, 0]}])
         for i, (p, _) in enumerate(menu_columns())]
     return obj("infoMenu", "InfoMenu", scale=0, comps=[
-        rect((0, 0), (1000, 1000)), image("", [0.08, 0.08, 0.12, 0.95], raycastTarget=True),
+        rect(MENU_CENTRE, MENU_SIZE), image("", [0.08, 0.08, 0.12, 0.95], raycastTarget=True),
         {"type": "ResourceMenu", "resourceIcon": "menuIcon", "resourceText": "menuAmount",
          "playerStats": ["playerStatLevel", "playerStatValue"], "axeStats": ["axeStatLevel", "axeStatValue"],
          "pickaxeStats": ["pickaxeStatLevel", "pickaxeStatValue"],
@@ -734,7 +739,7 @@ def info_menu():
         children=stats + [
             obj("menuIcon", "SelectedIcon", comps=[rect((-200, 380), (110, 110)), image()]),
             label("menuAmount", "SelectedAmount", (60, 380), (340, 80), "", 48, align="Left")] + columns + [
-            button("infoMenuClose", "Button_Close", (430, 440), (90, 90), "X", font=40)])
+            button("infoMenuClose", "Button_Close", (430, 410), (90, 90), "X", font=40)])
 
 
 # ---- quests ----
