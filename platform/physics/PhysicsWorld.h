@@ -19,7 +19,8 @@
 //    overlapping counts, at distance 0, only when the sweep moves into it.
 //  - MoveAndSlide: the walkers' move. Pushes the shape out of whatever it starts in, then sweeps
 //    it along the motion, stopping a skin short of each surface met and sliding along it (along
-//    the crease in a corner), at most four sweeps.
+//    the crease in a corner), at most four sweeps. A surface it only grazes (an edge met along
+//    its tangent) never holds it: the slide leaves it a skin outwards.
 //
 // Settings: a PhysicsSettings record ("physics" in the scene's settings), read once at load or
 // on the first tick, whichever comes first; the setters below change a value after that.

@@ -19,6 +19,7 @@ constexpr int kMaxRecoveryPasses = 4;
 constexpr float kMinDepth = 1e-4f;    // shallower overlaps are left to the sweeps
 constexpr float kMinMotion = 1e-6f;
 constexpr float kBlockedSlack = 1e-4f;
+constexpr float kGraze = 1e-3f;       // a motion this little into a touched surface runs along it
 
 ColliderState* StateOfObject(const btCollisionObject* obj, int childIndex) {
     if (obj->getUserIndex() == kKindCollider) return static_cast<ColliderState*>(obj->getUserPointer());
@@ -188,7 +189,11 @@ bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransfor
     if (!cb.found) return false;
     hit.distance = cb.m_closestHitFraction * distance;
     if (hit.normal.length2() > 1e-12f) hit.normal.normalize();
-    if (hit.normal.dot(dir) > 0) hit.normal = -hit.normal;
+    // The normal must face the shape. Along a surface the shape grazes the motion is square to
+    // it, so the motion cannot tell the sides apart; the shape's centre at the hit can.
+    btVector3 centre = from.getOrigin() + dir * hit.distance;
+    float side = (centre - hit.point).dot(hit.normal);
+    if (side < 0 || (side == 0 && hit.normal.dot(dir) > 0)) hit.normal = -hit.normal;
     return true;
 }
 
@@ -253,6 +258,11 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
                 if (k != j && slide.dot(planes[k]) < -1e-6f) slide.setZero();
             break;
         }
+        // A sweep grazing a surface (an edge met near its tangent) is reported as a hit while the
+        // motion already runs along the surface: clipping changes nothing, the next sweeps meet
+        // the same graze and the walker stands still. Tilt the rest a skin off the surface so the
+        // next sweep leaves it.
+        if (dir.dot(n) > -kGraze) slide += n * skin;
         // Never slide back against the wanted motion (it would jitter in corners).
         if (slide.dot(wanted) <= 0) slide.setZero();
         remaining = slide;

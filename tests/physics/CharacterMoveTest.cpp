@@ -224,3 +224,70 @@ TEST(PhysicsCharacterMove, CastsReportTheFirstSurfaceAhead) {
     EXPECT_NEAR(hit.distance, 0.0f, kTol);
     EXPECT_FALSE(w.SphereCast({2.0f, 0, 0}, 0.5f, {0, 0, 1}, 1, hit));
 }
+
+namespace {
+
+struct CornerCase {
+    const char* name;
+    float sx, sz;        // which corner of the post: the signs of its x and z from the post's centre
+    float turn;          // degrees the stick is turned from the one found in play, towards the post
+    float scale = 1;     // of the start's offset from the corner (below 1 starts inside the post)
+};
+
+void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
+
+class SlideOffACorner : public ::testing::TestWithParam<CornerCase> {};
+
+}  // namespace
+
+// A walker whose capsule grazes a post's vertical edge with the stick nearly along the edge's
+// tangent: found in play near (26.63, 27.87) against a 1 x 1.6 x 1 post at (26, 27), stick
+// (-0.94, 0.35), where it stood still. Whether the sweep reports the graze depends on the last
+// bits of the start, so each case walks from a small grid of starts around it. Every frame must
+// make headway along the stick and end clear of the post, whichever corner and whichever way
+// round the tangent the stick points.
+TEST_P(SlideOffACorner, KeepsMovingAndEndsClear) {
+    const CornerCase& c = GetParam();
+    Scene scene(1);
+    const Vec3 post{26, 1.1f, 27};
+    MakeBox(scene, "Post", post, {1, 1.6f, 1});
+    auto& w = Physics(scene);
+    const CastShape walker{0.4f, 1.6f};
+    // Box edges are rounded by a 0.04 m collision margin: a capsule may come this much nearer
+    // the sharp corner without touching.
+    const float rounding = 0.04f * (std::sqrt(2.0f) - 1) + 1e-3f;
+    const float a = c.turn * 3.14159265f / 180;
+    const float ix = -0.94f * std::cos(a) - 0.35f * std::sin(a), iz = 0.35f * std::cos(a) - 0.94f * std::sin(a);
+    const float len = std::hypot(ix, iz);
+    auto clearance = [&](Vec3 p) {
+        float dx = std::max(std::abs(p.x - post.x) - 0.5f, 0.0f), dz = std::max(std::abs(p.z - post.z) - 0.5f, 0.0f);
+        return std::hypot(dx, dz);
+    };
+    for (float step : {4.0f / 60, 4.0f / 30}) {  // the player's speed over one frame, at 60 and 30 frames/s
+        const Vec3 motion{c.sx * ix / len * step, 0, c.sz * iz / len * step};
+        for (int i = -4; i <= 4; ++i) {
+            for (int j = -4; j <= 4; ++j) {
+                Vec3 pos{post.x + c.sx * (0.5f + 0.13f * c.scale + i * 0.002f), 1.0f,
+                         post.z + c.sz * (0.5f + 0.37f * c.scale + j * 0.002f)};
+                for (int frame = 0; frame < 5; ++frame) {
+                    MoveResult r = w.MoveAndSlide(pos, walker, motion);
+                    Vec3 moved = r.position - pos;
+                    float along = (moved.x * motion.x + moved.z * motion.z) / step;
+                    ASSERT_GT(along, 0.5f * step) << "from " << pos.x << ", " << pos.z << " step " << step;
+                    ASSERT_GE(clearance(r.position), walker.radius - rounding) << "from " << pos.x << ", " << pos.z;
+                    ASSERT_NEAR(r.position.y, pos.y, 1e-3f);
+                    pos = r.position;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, SlideOffACorner,
+    ::testing::Values(CornerCase{"AsFoundInPlay", 1, 1, 0}, CornerCase{"MinusXCorner", -1, 1, 0},
+                      CornerCase{"MinusZCorner", 1, -1, 0}, CornerCase{"MinusXMinusZCorner", -1, -1, 0},
+                      CornerCase{"OnTheTangent", 1, 1, 1.1f}, CornerCase{"JustIntoThePost", 1, 1, 3},
+                      CornerCase{"IntoThePost", -1, -1, 20}, CornerCase{"JustAway", 1, -1, -3},
+                      CornerCase{"Away", -1, 1, -20}, CornerCase{"StartingInsideTheCorner", 1, 1, 0, 0.75f}),
+    [](const ::testing::TestParamInfo<CornerCase>& i) { return std::string(i.param.name); });
