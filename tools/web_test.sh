@@ -12,9 +12,12 @@ bash tools/web.sh --build-only
 bash tools/install-missing.sh chromium python3-websocket
 compare=()
 if [ "${ISLES_WEB_COMPARE:-1}" != 0 ]; then
-  if [ ! -f build-straight/CMakeCache.txt ]; then
-    cmake -S . -B build-straight -DCMAKE_BUILD_TYPE=Release -DISLES_NAVIGATION=straight -DISLES_WINDOW=OFF \
-      -DISLES_BENCH=OFF >/dev/null
+  # Configured as tools/setup.sh configures build/ (with $ISLES_CMAKE_ARGS, again whenever they
+  # are given), so under CI's ccache every file but the navigation's is a hit from build/.
+  if [ ! -f build-straight/CMakeCache.txt ] || [ -n "${ISLES_CMAKE_ARGS:-}" ]; then
+    # shellcheck disable=SC2086
+    cmake -S . -B build-straight -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ISLES_CMAKE_ARGS:-} -DISLES_NAVIGATION=straight \
+      -DISLES_WINDOW=OFF -DISLES_BENCH=OFF >/dev/null
   fi
   cmake --build build-straight -j"${ISLES_JOBS:-$(nproc)}" --target isles >build-straight/build.log 2>&1 ||
     { tail -40 build-straight/build.log; exit 1; }
