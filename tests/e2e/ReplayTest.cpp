@@ -9,12 +9,12 @@
 #include "platform/scene/InputScript.h"
 #include "platform/scene/Recording.h"
 #include "platform/scene/SceneHost.h"
+#include "ShippedScenes.h"
 
 using namespace isles;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
 
 // The game scene (build index 1) as `isles --scene 1 --headless` plays it, with the bot or with
 // a script, optionally recorded; a state hash after every second.
@@ -26,15 +26,10 @@ struct GameRun {
     RunLoop loop;
 
     GameRun(uint64_t seed, bool withBot, bool record)
-        : host(List(), seed), bot(seed), loop(host, script, withBot ? &bot : nullptr, record ? &recorder : nullptr) {
+        : host(ShippedSceneList(), seed), bot(seed), loop(host, script, withBot ? &bot : nullptr, record ? &recorder : nullptr) {
         host.SetDeterministicLoads(true);
         for (auto& e : host.OpenIndex(1)) ADD_FAILURE() << e;
         loop.hashSeconds = true;
-    }
-    static SceneList List() {
-        SceneList list;
-        for (auto& e : list.Load(kScenes + "SceneList.json")) ADD_FAILURE() << e;
-        return list;
     }
     const std::vector<std::string>& Play(int seconds) {
         while (loop.frames() < seconds * RunLoop::kFramesPerSecond)

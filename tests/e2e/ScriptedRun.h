@@ -13,8 +13,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "Lookup.h"
+#include "ShippedScenes.h"
 
-inline const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
 inline const std::string kFixtures = std::string(ISLES_SOURCE_DIR) + "/tests/fixtures/";
 
 struct ScriptedRun {

@@ -7,13 +7,13 @@
 #include "app/AutoPlay.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/scene/SceneHost.h"
+#include "ShippedScenes.h"
 #include "platform/util/Log.h"
 
 using namespace isles;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
 constexpr int kFrames = 90 * 60;  // a minute and a half of play at 60 frames a second
 
 // The game scene played by the bot from a seed, one frame at a time, so runs can interleave.
@@ -21,14 +21,9 @@ struct GameRun {
     SceneHost host;
     AutoPlay bot;
 
-    explicit GameRun(uint64_t seed) : host(List(), seed), bot(seed) {
+    explicit GameRun(uint64_t seed) : host(ShippedSceneList(), seed), bot(seed) {
         host.SetDeterministicLoads(true);
         for (auto& e : host.OpenIndex(1)) ADD_FAILURE() << e;
-    }
-    static SceneList List() {
-        SceneList list;
-        for (auto& e : list.Load(kScenes + "SceneList.json")) ADD_FAILURE() << e;
-        return list;
     }
     void Frame() {
         if (!host.Current()) return;

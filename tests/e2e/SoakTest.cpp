@@ -9,6 +9,7 @@
 #include "app/AutoPlay.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/scene/SceneHost.h"
+#include "ShippedScenes.h"
 #include "platform/util/Log.h"
 #include "Lookup.h"
 
@@ -16,7 +17,6 @@ using namespace isles;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
 
 // The whole game as `isles --scene 0 --headless --autoplay` plays it: the title loads the game
 // in the background, and the bot plays it at 60 frames a second from a fixed seed.
@@ -25,14 +25,9 @@ struct Soak {
     AutoPlay bot{3};
     LogCapture log;
 
-    Soak() : host(List(), 3) {
+    Soak() : host(ShippedSceneList(), 3) {
         host.SetDeterministicLoads(true);
         for (auto& e : host.OpenIndex(0)) ADD_FAILURE() << e;
-    }
-    static SceneList List() {
-        SceneList list;
-        for (auto& e : list.Load(kScenes + "SceneList.json")) ADD_FAILURE() << e;
-        return list;
     }
     void Play(double seconds) {
         for (int f = 0, n = static_cast<int>(seconds * 60); f < n && host.Current(); ++f) {

@@ -9,13 +9,13 @@
 #include "app/AutoPlay.h"
 #include "app/AutoPlayProgress.h"
 #include "platform/scene/SceneHost.h"
+#include "ShippedScenes.h"
 #include "platform/util/Log.h"
 
 using namespace isles;
 
 namespace {
 
-const std::string kScenes = std::string(ISLES_SOURCE_DIR) + "/Assets/Scenes/";
 
 // The game scene played by the bot from a fixed seed, as `isles --scene 1 --headless --autoplay
 // --until-complete` plays it, sampled twice a second like the command line samples it.
@@ -25,14 +25,9 @@ struct WorldRun {
     AutoPlayProgress progress;
     LogCapture log;
 
-    WorldRun() : host(List(), 7) {
+    WorldRun() : host(ShippedSceneList(), 7) {
         host.SetDeterministicLoads(true);
         for (auto& e : host.OpenIndex(1)) ADD_FAILURE() << e;
-    }
-    static SceneList List() {
-        SceneList list;
-        for (auto& e : list.Load(kScenes + "SceneList.json")) ADD_FAILURE() << e;
-        return list;
     }
     template <class Done>
     void PlayUntil(Done done, double seconds) {
