@@ -141,7 +141,8 @@ struct Walkers {
         scene->GetTime().deltaTime = kFrame;
         Frames(30);
     }
-    int restMs = 2;  // the rest of a frame, slept between navigation ticks
+    static constexpr int kRestMs = 2;  // the rest of a frame, slept between navigation ticks
+    int restMs = kRestMs;
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             for (auto* a : agents)
@@ -157,49 +158,38 @@ struct Walkers {
     }
 };
 
-// A walkable causeway (20 × 4 m, inside the world's bounds) revealed and hidden again, with 40
-// frames after each change: the worst navigation frame of the cycle.
-void BM_NavRevealWorstFrame(benchmark::State& state) {
+// Walkable ground revealed and hidden again, `frames` frames after each change, `restMs` of the rest
+// of a frame between ticks: the worst navigation frame of the cycle.
+void RevealCycle(benchmark::State& state, const char* name, Vec3 position, Vec3 size, int frames, int restMs) {
     Walkers w;
-    GameObject& causeway = w.scene->CreateObject("Causeway");
-    causeway.transform().SetPosition({0, 0.25f, 10});
-    causeway.AddComponent<BoxCollider>().SetSize({20, 0.5f, 4});
-    causeway.AddComponent<NavMeshSurface>();
-    causeway.SetActive(false);
+    w.restMs = restMs;
+    GameObject& ground = w.scene->CreateObject(name);
+    ground.transform().SetPosition(position);
+    ground.AddComponent<BoxCollider>().SetSize(size);
+    ground.AddComponent<NavMeshSurface>();
+    ground.SetActive(false);
     w.Frames(20);
     w.worstMs = w.worstWallMs = 0;
     for (auto _ : state) {
-        causeway.SetActive(true);
-        w.Frames(40);
-        causeway.SetActive(false);
-        w.Frames(40);
+        ground.SetActive(true);
+        w.Frames(frames);
+        ground.SetActive(false);
+        w.Frames(frames);
     }
     state.counters["worst_ms"] = w.worstMs;
     state.counters["worst_wall_ms"] = w.worstWallMs;
 }
+
+// A walkable causeway (20 × 4 m, inside the world's bounds), 40 frames after each change.
+void BM_NavRevealWorstFrame(benchmark::State& state) {
+    RevealCycle(state, "Causeway", {0, 0.25f, 10}, {20, 0.5f, 4}, 40, Walkers::kRestMs);
+}
 BENCHMARK(BM_NavRevealWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// An island beyond the world's bounds (a full build) revealed and hidden again, frames 16 ms apart
-// as on a phone: the build is prepared on a worker from the first still frame and taken in the
-// settle frame.
+// An island beyond the world's bounds (a full build), frames 16 ms apart as on a phone: the build is
+// prepared on a worker from the first still frame and taken in the settle frame.
 void BM_NavFarRevealWorstFrame(benchmark::State& state) {
-    Walkers w;
-    w.restMs = 16;
-    GameObject& island = w.scene->CreateObject("FarIsland");
-    island.transform().SetPosition({70, -0.5f, 0});
-    island.AddComponent<BoxCollider>().SetSize({20, 1, 20});
-    island.AddComponent<NavMeshSurface>();
-    island.SetActive(false);
-    w.Frames(20);
-    w.worstMs = w.worstWallMs = 0;
-    for (auto _ : state) {
-        island.SetActive(true);
-        w.Frames(30);
-        island.SetActive(false);
-        w.Frames(30);
-    }
-    state.counters["worst_ms"] = w.worstMs;
-    state.counters["worst_wall_ms"] = w.worstWallMs;
+    RevealCycle(state, "FarIsland", {70, -0.5f, 0}, {20, 1, 20}, 30, 16);
 }
 BENCHMARK(BM_NavFarRevealWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
