@@ -74,20 +74,26 @@ void BM_NavMeshBuild_100x100(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBuild_100x100)->Unit(benchmark::kMillisecond);
 
-void BM_CrowdUpdate_50Agents(benchmark::State& state) {
-    Rng rnd;
-    auto scene = MakeWorld(rnd);
-    auto& nav = *scene->Service<NavigationWorld>();
-    nav.Build();
+// kAgents enemy-sized agents at random places of the world.
+std::vector<NavMeshAgent*> AddAgents(Scene& scene, Rng& rnd) {
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < kAgents; ++i) {
-        GameObject& go = scene->CreateObject("Enemy");
+        GameObject& go = scene.CreateObject("Enemy");
         go.transform().SetPosition({rnd() * 80 - 40, 0, rnd() * 80 - 40});
         auto& a = go.AddComponent<NavMeshAgent>();
         a.stoppingDistance = 1;
         a.radius = 0.4f;
         agents.push_back(&a);
     }
+    return agents;
+}
+
+void BM_CrowdUpdate_50Agents(benchmark::State& state) {
+    Rng rnd;
+    auto scene = MakeWorld(rnd);
+    auto& nav = *scene->Service<NavigationWorld>();
+    nav.Build();
+    std::vector<NavMeshAgent*> agents = AddAgents(*scene, rnd);
     auto pick = [&rnd](NavMeshAgent& a) { a.SetDestination({rnd() * 80 - 40, 0, rnd() * 80 - 40}); };
     for (auto* a : agents) pick(*a);
     scene->GetTime().deltaTime = kFrame;
@@ -130,14 +136,7 @@ struct Walkers {
     double worstWallMs = 0;  // the same on the wall clock, waiting for a worker included
     Walkers() {
         nav.Build();
-        for (int i = 0; i < kAgents; ++i) {
-            GameObject& go = scene->CreateObject("Enemy");
-            go.transform().SetPosition({rnd() * 80 - 40, 0, rnd() * 80 - 40});
-            auto& a = go.AddComponent<NavMeshAgent>();
-            a.stoppingDistance = 1;
-            a.radius = 0.4f;
-            agents.push_back(&a);
-        }
+        agents = AddAgents(*scene, rnd);
         scene->GetTime().deltaTime = kFrame;
         Frames(30);
     }
