@@ -54,6 +54,18 @@ struct DetourDeleter {
     void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 };
 
+// The tile grid. Tiles lie on a lattice from the world's origin (tile (x, z) covers
+// [x, x + 1) × [z, z + 1) tile sides), so new ground beyond the grid only adds tiles and never
+// moves the ones built. Heights run from ymin to ymax, each a multiple of kHeightStepCells cells,
+// so the grid keeps them while the ground stays within a step.
+struct TileGrid {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // tiles a full build covers, inclusive
+    float ymin = 0, ymax = 0;
+    bool Contains(int x, int z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+    int64_t Count() const { return x1 < x0 || z1 < z0 ? 0 : int64_t{x1 - x0 + 1} * (z1 - z0 + 1); }
+};
+constexpr int kHeightStepCells = 64;
+
 // The built navmesh and the tile cache that carves obstacles into it.
 struct NavMeshData {
     std::unique_ptr<dtTileCacheAlloc> alloc;
@@ -62,9 +74,8 @@ struct NavMeshData {
     std::unique_ptr<dtTileCache, DetourDeleter> tileCache;
     std::unique_ptr<dtNavMesh, DetourDeleter> navMesh;
     std::unique_ptr<dtNavMeshQuery, DetourDeleter> query;
-    // The tile grid, fixed at the build: a later change rebuilds single tiles of it.
-    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
-    int tilesX = 0, tilesZ = 0;
+    TileGrid grid;     // of the geometry the tiles were last built from
+    int capacity = 0;  // tile-cache tiles (one a layer) the mesh has room for
     float tileWorld = 0;  // a tile's side in metres
     float border = 0;     // how far outside its tile a triangle still counts for it
 };
@@ -73,16 +84,24 @@ struct NavMeshData {
 // build from or a library call fails.
 bool BuildNavMesh(const NavMeshSettings& settings, TriangleSoup& soup, NavMeshData& out);
 void ComputeTriangleBounds(TriangleSoup& soup);
-// Whether a full build from `soup` would lay out the same tile grid as `mesh` has (then
-// rebuilding the touched tiles gives the same navmesh as a full build).
-bool FitsBuiltGrid(const NavMeshSettings& settings, const TriangleSoup& soup, const NavMeshData& mesh);
-// Adds the tiles whose rasterization sees geometry within [lo, hi] (x–z), each once.
-void TilesTouching(const NavMeshData& mesh, Vec3 lo, Vec3 hi, std::vector<std::pair<int, int>>& out);
+// Whether the tiles of `mesh` can follow `soup` one by one: a full build from it would lay out
+// the same heights and fit its grid in the mesh's room. Then `grid` is the grid it would cover,
+// and rebuilding the touched tiles gives the navmesh a full build gives.
+bool FitsBuiltGrid(const NavMeshSettings& settings, const TriangleSoup& soup, const NavMeshData& mesh, TileGrid& grid);
+// Adds the tiles within `within` whose rasterization sees geometry in [lo, hi] (x–z), each once.
+void TilesTouching(const NavMeshData& mesh, const TileGrid& within, Vec3 lo, Vec3 hi,
+                   std::vector<std::pair<int, int>>& out);
+// Adds the tiles a change of grid from `old` to `grown` touches, each once: those it gains that
+// see any triangle of `soup` (bounds computed; ground already there may reach into them) and
+// those it loses that still hold layers.
+void TilesOfGridChange(const NavMeshData& mesh, const TriangleSoup& soup, const TileGrid& old, const TileGrid& grown,
+                 std::vector<std::pair<int, int>>& out);
 // One tile's heightfield layers as tile-cache data.
 using TileLayers = std::vector<std::pair<unsigned char*, int>>;
 void FreeLayers(TileLayers& layers);
-// Rasterizes one tile of the built grid from `soup` (with bounds computed). It reads only the
-// soup and the grid, so it may run on a worker while the navmesh is in use.
+// Rasterizes one tile of the built grid from `soup` (with bounds computed); a tile outside the
+// grid gets no layers. It reads only the soup and the grid, so it may run on a worker while the
+// navmesh is in use.
 bool RasterizeTile(const NavMeshSettings& settings, const TriangleSoup& soup, const NavMeshData& mesh, int tx, int tz,
                    TileLayers& out);
 // Puts a rasterized tile in place of the old one (taking the layers) and builds its navmesh

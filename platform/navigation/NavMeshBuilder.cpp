@@ -51,12 +51,6 @@ struct RecastFree {
     void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
 
-int NextPow2(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
-
 int Log2(int v) {
     int r = 0;
     while ((1 << (r + 1)) <= v) ++r;
@@ -68,7 +62,7 @@ struct TileBuilder {
     const NavMeshSettings& s;
     const TriangleSoup& soup;
     rcConfig cfg{};
-    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+    float ymin = 0, ymax = 0;
     const std::vector<float>& triMinX = soup.minX;
     const std::vector<float>& triMaxX = soup.maxX;
     const std::vector<float>& triMinZ = soup.minZ;
@@ -80,12 +74,14 @@ struct TileBuilder {
     int Rasterize(int tx, int ty, std::vector<std::pair<unsigned char*, int>>& out) {
         rcConfig tcfg = cfg;
         const float tileWorld = cfg.tileSize * cfg.cs, border = cfg.borderSize * cfg.cs;
-        tcfg.bmin[0] = bmin[0] + tx * tileWorld - border;
-        tcfg.bmin[1] = bmin[1];
-        tcfg.bmin[2] = bmin[2] + ty * tileWorld - border;
-        tcfg.bmax[0] = bmin[0] + (tx + 1) * tileWorld + border;
-        tcfg.bmax[1] = bmax[1];
-        tcfg.bmax[2] = bmin[2] + (ty + 1) * tileWorld + border;
+        // From the tile's own place on the lattice only, so a tile comes out the same whatever
+        // else the grid covers.
+        tcfg.bmin[0] = static_cast<float>(tx) * tileWorld - border;
+        tcfg.bmin[1] = ymin;
+        tcfg.bmin[2] = static_cast<float>(ty) * tileWorld - border;
+        tcfg.bmax[0] = static_cast<float>(tx + 1) * tileWorld + border;
+        tcfg.bmax[1] = ymax;
+        tcfg.bmax[2] = static_cast<float>(ty + 1) * tileWorld + border;
 
         std::vector<int> tris;
         std::vector<unsigned char> walk;
@@ -192,10 +188,10 @@ void SoupBounds(const NavMeshSettings& s, const TriangleSoup& soup, float* bmin,
     bmax[2] += 1;
 }
 
-void Configure(TileBuilder& b, const float* bmin, const float* bmax) {
+void Configure(TileBuilder& b, float ymin, float ymax) {
     const NavMeshSettings& s = b.s;
-    rcVcopy(b.bmin, bmin);
-    rcVcopy(b.bmax, bmax);
+    b.ymin = ymin;
+    b.ymax = ymax;
     rcConfig& cfg = b.cfg;
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -212,8 +208,43 @@ void Configure(TileBuilder& b, const float* bmin, const float* bmax) {
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    rcVcopy(cfg.bmin, bmin);
-    rcVcopy(cfg.bmax, bmax);
+}
+
+float TileWorld(const NavMeshSettings& s) { return static_cast<float>(std::clamp(s.tileSize, 8, 200)) * s.cellSize; }
+
+// The grid a full build from `soup` covers: the lattice tiles over its bounds, and heights
+// rounded out to whole steps.
+void GridOf(const NavMeshSettings& s, const TriangleSoup& soup, TileGrid& g) {
+    float bmin[3], bmax[3];
+    SoupBounds(s, soup, bmin, bmax);
+    const double tw = TileWorld(s);
+    g.x0 = static_cast<int>(std::floor(bmin[0] / tw));
+    g.z0 = static_cast<int>(std::floor(bmin[2] / tw));
+    g.x1 = std::max(g.x0, static_cast<int>(std::ceil(bmax[0] / tw)) - 1);
+    g.z1 = std::max(g.z0, static_cast<int>(std::ceil(bmax[2] / tw)) - 1);
+    const float step = s.cellHeight * kHeightStepCells;
+    g.ymin = static_cast<float>(std::floor(bmin[1] / step)) * step;
+    g.ymax = static_cast<float>(std::ceil(bmax[1] / step)) * step;
+}
+
+// Whether the bounds are beyond what ints of cells (and tile coordinates) hold.
+bool TooWide(const NavMeshSettings& s, const TriangleSoup& soup) {
+    float bmin[3], bmax[3];
+    SoupBounds(s, soup, bmin, bmax);
+    for (int axis : {0, 2})
+        if (!(std::fabs(static_cast<double>(bmin[axis])) < 1e6 * s.cellSize &&
+              std::fabs(static_cast<double>(bmax[axis])) < 1e6 * s.cellSize))
+            return true;
+    return false;
+}
+
+// Tile-cache tiles to make room for: a layer or so per tile of the grid, with room for it to grow
+// by a few times its size before a full build has to make more.
+int CapacityFor(const TileGrid& g) {
+    int64_t need = g.Count() * kExpectedLayersPerTile;
+    int64_t room = 1 << 12;
+    while (room < need * 4 && room < (1 << 14)) room <<= 1;
+    return static_cast<int>(room);
 }
 
 // Replaces what the cache and the navmesh hold at (tx, ty) by `layers` (taken).
@@ -254,27 +285,22 @@ bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out
     if (soup.indices.empty()) return false;
     ComputeTriangleBounds(soup);
     TileBuilder b(s, soup);
-    float bmin[3], bmax[3];
-    SoupBounds(s, soup, bmin, bmax);
-    Configure(b, bmin, bmax);
+    TileGrid grid;
+    GridOf(s, soup, grid);
+    Configure(b, grid.ymin, grid.ymax);
     rcConfig& cfg = b.cfg;
     if (cfg.width > 255) return false;
     // Cells are counted in ints: a walkable area too wide for that cannot be built at all.
-    for (int axis : {0, 2})
-        if (!(static_cast<double>(b.bmax[axis]) - b.bmin[axis] < 1e6 * cfg.cs)) {
-            Log::Error("Navigation: the walkable area is too wide for a navmesh");
-            return false;
-        }
-    int gw = 0, gh = 0;
-    rcCalcGridSize(b.bmin, b.bmax, cfg.cs, &gw, &gh);
-    const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
-    const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
+    if (TooWide(s, soup)) {
+        Log::Error("Navigation: the walkable area is too wide for a navmesh");
+        return false;
+    }
     // The mesh holds at most 2^14 tiles; a walkable area that needs more (a collider kilometres
     // wide) would otherwise rasterise millions of tiles and keep none of the later ones.
-    const int64_t tiles = static_cast<int64_t>(tw) * th * kExpectedLayersPerTile;
-    if (gw <= 0 || gh <= 0 || tiles > (int64_t{1} << 14)) {
-        Log::Error("Navigation: the walkable area of " + std::to_string(gw) + " x " + std::to_string(gh) +
-                   " cells needs more tiles than a navmesh holds");
+    const int64_t tiles = grid.Count() * kExpectedLayersPerTile;
+    if (tiles > (int64_t{1} << 14)) {
+        Log::Error("Navigation: the walkable area of " + std::to_string(grid.x1 - grid.x0 + 1) + " x " +
+                   std::to_string(grid.z1 - grid.z0 + 1) + " tiles needs more tiles than a navmesh holds");
         return false;
     }
 
@@ -282,15 +308,15 @@ bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out
     out.compressor = std::make_unique<CopyCompressor>();
     out.meshProcess = std::make_unique<FlagPolys>();
     b.comp = out.compressor.get();
-    rcVcopy(out.bmin, bmin);
-    rcVcopy(out.bmax, bmax);
-    out.tilesX = tw;
-    out.tilesZ = th;
+    out.grid = grid;
+    out.capacity = CapacityFor(grid);
     out.tileWorld = cfg.tileSize * cfg.cs;
     out.border = cfg.borderSize * cfg.cs;
 
+    // The lattice starts at the world's origin; heights at the grid's floor.
+    const float orig[3] = {0, grid.ymin, 0};
     dtTileCacheParams tcp{};
-    rcVcopy(tcp.orig, b.bmin);
+    rcVcopy(tcp.orig, orig);
     tcp.cs = cfg.cs;
     tcp.ch = cfg.ch;
     tcp.width = cfg.tileSize;
@@ -299,7 +325,7 @@ bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out
     tcp.walkableRadius = s.agentRadius;
     tcp.walkableClimb = s.agentMaxClimb;
     tcp.maxSimplificationError = cfg.maxSimplificationError;
-    tcp.maxTiles = tw * th * kExpectedLayersPerTile;
+    tcp.maxTiles = out.capacity;
     tcp.maxObstacles = s.maxObstacles;
     out.tileCache.reset(dtAllocTileCache());
     if (!out.tileCache ||
@@ -307,46 +333,79 @@ bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out
         return false;
 
     dtNavMeshParams params{};
-    rcVcopy(params.orig, b.bmin);
-    params.tileWidth = cfg.tileSize * cfg.cs;
-    params.tileHeight = cfg.tileSize * cfg.cs;
-    int tileBits = std::min(Log2(NextPow2(tw * th * kExpectedLayersPerTile)), 14);
-    params.maxTiles = 1 << tileBits;
+    rcVcopy(params.orig, orig);
+    params.tileWidth = out.tileWorld;
+    params.tileHeight = out.tileWorld;
+    int tileBits = Log2(out.capacity);
+    params.maxTiles = out.capacity;
     params.maxPolys = 1 << (22 - tileBits);
     out.navMesh.reset(dtAllocNavMesh());
     if (!out.navMesh || dtStatusFailed(out.navMesh->init(&params))) return false;
     out.query.reset(dtAllocNavMeshQuery());
     if (!out.query || dtStatusFailed(out.query->init(out.navMesh.get(), 4096))) return false;
 
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x)
-            if (!BuildTile(b, out, x, y)) return false;
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x) out.tileCache->buildNavMeshTilesAt(x, y, out.navMesh.get());
+    for (int z = grid.z0; z <= grid.z1; ++z)
+        for (int x = grid.x0; x <= grid.x1; ++x)
+            if (!BuildTile(b, out, x, z)) return false;
+    for (int z = grid.z0; z <= grid.z1; ++z)
+        for (int x = grid.x0; x <= grid.x1; ++x) out.tileCache->buildNavMeshTilesAt(x, z, out.navMesh.get());
     return true;
 }
 
-bool FitsBuiltGrid(const NavMeshSettings& s, const TriangleSoup& soup, const NavMeshData& mesh) {
-    if (!mesh.navMesh || soup.indices.empty()) return false;
-    float bmin[3], bmax[3];
-    SoupBounds(s, soup, bmin, bmax);
-    // The tiles and heights are laid out from the bounds: a full build matches single tiles
-    // rebuilt only while they stay exactly where they were.
-    for (int k = 0; k < 3; ++k)
-        if (bmin[k] != mesh.bmin[k] || bmax[k] != mesh.bmax[k]) return false;
-    return true;
+bool FitsBuiltGrid(const NavMeshSettings& s, const TriangleSoup& soup, const NavMeshData& mesh, TileGrid& grid) {
+    if (!mesh.navMesh || soup.indices.empty() || TooWide(s, soup)) return false;
+    GridOf(s, soup, grid);
+    // Heights are quantized from the floor: tiles built on another one differ from a full build's.
+    return grid.ymin == mesh.grid.ymin && grid.ymax == mesh.grid.ymax &&
+           grid.Count() * kExpectedLayersPerTile <= mesh.capacity;
 }
 
-void TilesTouching(const NavMeshData& mesh, Vec3 lo, Vec3 hi, std::vector<std::pair<int, int>>& out) {
-    if (!mesh.navMesh || mesh.tileWorld <= 0) return;
+namespace {
+
+void AddOnce(std::vector<std::pair<int, int>>& out, int x, int z) {
+    if (std::find(out.begin(), out.end(), std::make_pair(x, z)) == out.end()) out.emplace_back(x, z);
+}
+
+// The tiles whose rasterization sees x–z bounds [x0, x1] × [z0, z1], clamped to `g`.
+bool TileSpan(const NavMeshData& mesh, const TileGrid& g, float x0, float x1, float z0, float z1, int* span) {
     // A triangle within the border of a tile is rasterized into it too.
-    auto first = [&](float v, float orig) { return static_cast<int>(std::floor((v - mesh.border - orig) / mesh.tileWorld)); };
-    auto last = [&](float v, float orig) { return static_cast<int>(std::floor((v + mesh.border - orig) / mesh.tileWorld)); };
-    int x0 = std::max(first(lo.x, mesh.bmin[0]), 0), x1 = std::min(last(hi.x, mesh.bmin[0]), mesh.tilesX - 1);
-    int z0 = std::max(first(lo.z, mesh.bmin[2]), 0), z1 = std::min(last(hi.z, mesh.bmin[2]), mesh.tilesZ - 1);
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x)
-            if (std::find(out.begin(), out.end(), std::make_pair(x, z)) == out.end()) out.emplace_back(x, z);
+    auto first = [&](float v) { return static_cast<int>(std::floor((v - mesh.border) / mesh.tileWorld)); };
+    auto last = [&](float v) { return static_cast<int>(std::floor((v + mesh.border) / mesh.tileWorld)); };
+    span[0] = std::max(first(x0), g.x0);
+    span[1] = std::min(last(x1), g.x1);
+    span[2] = std::max(first(z0), g.z0);
+    span[3] = std::min(last(z1), g.z1);
+    return span[0] <= span[1] && span[2] <= span[3];
+}
+
+}  // namespace
+
+void TilesTouching(const NavMeshData& mesh, const TileGrid& within, Vec3 lo, Vec3 hi,
+                   std::vector<std::pair<int, int>>& out) {
+    if (!mesh.navMesh || mesh.tileWorld <= 0) return;
+    int span[4];
+    if (!TileSpan(mesh, within, lo.x, hi.x, lo.z, hi.z, span)) return;
+    for (int z = span[2]; z <= span[3]; ++z)
+        for (int x = span[0]; x <= span[1]; ++x) AddOnce(out, x, z);
+}
+
+void TilesOfGridChange(const NavMeshData& mesh, const TriangleSoup& soup, const TileGrid& old, const TileGrid& grown,
+                 std::vector<std::pair<int, int>>& out) {
+    if (!mesh.navMesh || mesh.tileWorld <= 0) return;
+    // Tiles left outside keep only what ground gone left there; a full build has nothing there.
+    for (int z = old.z0; z <= old.z1; ++z)
+        for (int x = old.x0; x <= old.x1; ++x) {
+            dtCompressedTileRef refs[1];
+            if (!grown.Contains(x, z) && mesh.tileCache->getTilesAt(x, z, refs, 1) > 0) AddOnce(out, x, z);
+        }
+    if (grown.x0 >= old.x0 && grown.x1 <= old.x1 && grown.z0 >= old.z0 && grown.z1 <= old.z1) return;
+    int span[4];
+    for (size_t i = 0; i < soup.minX.size(); ++i) {
+        if (!TileSpan(mesh, grown, soup.minX[i], soup.maxX[i], soup.minZ[i], soup.maxZ[i], span)) continue;
+        for (int z = span[2]; z <= span[3]; ++z)
+            for (int x = span[0]; x <= span[1]; ++x)
+                if (!old.Contains(x, z)) AddOnce(out, x, z);
+    }
 }
 
 void FreeLayers(TileLayers& layers) {
@@ -356,8 +415,9 @@ void FreeLayers(TileLayers& layers) {
 
 bool RasterizeTile(const NavMeshSettings& s, const TriangleSoup& soup, const NavMeshData& mesh, int tx, int tz,
                    TileLayers& out) {
+    if (!mesh.grid.Contains(tx, tz)) return true;  // a full build has no tile there
     TileBuilder b(s, soup);
-    Configure(b, mesh.bmin, mesh.bmax);
+    Configure(b, mesh.grid.ymin, mesh.grid.ymax);
     b.comp = mesh.compressor.get();
     return RasterizeWith(b, tx, tz, out);
 }
@@ -368,8 +428,8 @@ bool RasterizeTile(const NavMeshSettings& s, const TriangleSoup& soup, const Nav
 // every other one they touch).
 void RetouchObstacles(NavMeshData& mesh, int tx, int tz) {
     dtTileCache& cache = *mesh.tileCache;
-    float x0 = mesh.bmin[0] + tx * mesh.tileWorld - mesh.border, x1 = x0 + mesh.tileWorld + 2 * mesh.border;
-    float z0 = mesh.bmin[2] + tz * mesh.tileWorld - mesh.border, z1 = z0 + mesh.tileWorld + 2 * mesh.border;
+    float x0 = static_cast<float>(tx) * mesh.tileWorld - mesh.border, x1 = x0 + mesh.tileWorld + 2 * mesh.border;
+    float z0 = static_cast<float>(tz) * mesh.tileWorld - mesh.border, z1 = z0 + mesh.tileWorld + 2 * mesh.border;
     for (int i = 0; i < cache.getObstacleCount(); ++i) {
         // The cache hands out its own (mutable) obstacles as const.
         auto* ob = const_cast<dtTileCacheObstacle*>(cache.getObstacle(i));

@@ -116,6 +116,7 @@ struct NavigationWorld::Impl {
         std::future<bool> done;  // last: joined before the rest goes
     };
     std::unique_ptr<BuildJob> buildJob;
+    int64_t noBuildNeededFrame = -1;  // the geometry of this frame needed no full build
     std::vector<std::unique_ptr<BuildJob>> staleJobs;  // from geometry that changed, left to finish
 
     void ApplySettings() {
@@ -185,6 +186,7 @@ struct NavigationWorld::Impl {
     void PrepareBuild() {
         int64_t frame = scene.GetTime().frameCount;
         if (buildJob && buildJob->frame > lastSurfaceChange && SameObstacles(*buildJob)) return;  // still current
+        if (!buildJob && noBuildNeededFrame > lastSurfaceChange) return;  // seen to need none
         std::erase_if(staleJobs, [](const std::unique_ptr<BuildJob>& j) {
             return j->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
@@ -195,8 +197,11 @@ struct NavigationWorld::Impl {
         auto job = std::make_unique<BuildJob>();
         job->frame = frame;
         CollectInto(job->soup);
-        if (job->soup.indices.empty()) return;
-        if (built && FitsBuiltGrid(settings, job->soup, mesh)) return;  // single tiles will do
+        TileGrid grid;
+        if (job->soup.indices.empty() || (built && FitsBuiltGrid(settings, job->soup, mesh, grid))) {
+            noBuildNeededFrame = frame;  // single tiles will do
+            return;
+        }
         job->settings = settings;
         for (auto& o : obstacles) {
             job->obstacles.push_back(o.get());
@@ -361,13 +366,19 @@ struct NavigationWorld::Impl {
         }
         changedSurfaces.clear();
         AssembleSoup();
-        if (!FitsBuiltGrid(settings, soup, mesh)) {
+        TileGrid grid;
+        if (!FitsBuiltGrid(settings, soup, mesh, grid)) {
             Build();
             return;
         }
         ComputeTriangleBounds(soup);
-        for (auto& [lo, hi] : dirtyBoxes) TilesTouching(mesh, lo, hi, pendingTiles);
+        // Tiles the grid loses are emptied (a full build has none there), tiles it gains are built.
+        TileGrid both{std::min(grid.x0, mesh.grid.x0), std::min(grid.z0, mesh.grid.z0),
+                      std::max(grid.x1, mesh.grid.x1), std::max(grid.z1, mesh.grid.z1), grid.ymin, grid.ymax};
+        for (auto& [lo, hi] : dirtyBoxes) TilesTouching(mesh, both, lo, hi, pendingTiles);
         dirtyBoxes.clear();
+        TilesOfGridChange(mesh, soup, mesh.grid, grid, pendingTiles);
+        mesh.grid = grid;
     }
 
     // One tile a frame: the one rasterized on a worker since the last frame is put in place (the
@@ -669,6 +680,32 @@ bool NavigationWorld::RebuildPending() const {
 }
 double NavigationWorld::LastBuildMilliseconds() const { return impl_->buildMs; }
 void NavigationWorld::UpdateObstacles() { impl_->UpdateObstacles(0); }
+
+std::vector<std::vector<float>> NavigationWorld::TileContents() const {
+    std::vector<std::vector<float>> out;
+    const Impl& m = *impl_;
+    if (!m.built) return out;
+    const dtNavMesh& nm = *m.mesh.navMesh;
+    for (int i = 0; i < nm.getMaxTiles(); ++i) {
+        const dtMeshTile* t = nm.getTile(i);
+        if (!t || !t->header) continue;
+        const dtMeshHeader& h = *t->header;
+        std::vector<float> d{static_cast<float>(h.x), static_cast<float>(h.y), static_cast<float>(h.layer)};
+        d.insert(d.end(), t->verts, t->verts + 3 * h.vertCount);
+        for (int p = 0; p < h.polyCount; ++p) {
+            const dtPoly& poly = t->polys[p];
+            for (int k = 0; k < poly.vertCount; ++k) d.insert(d.end(), {static_cast<float>(poly.verts[k]), static_cast<float>(poly.neis[k])});
+            d.insert(d.end(), {static_cast<float>(poly.flags), static_cast<float>(poly.getArea())});
+        }
+        d.insert(d.end(), t->detailVerts, t->detailVerts + 3 * h.detailVertCount);
+        for (int k = 0; k < 4 * h.detailTriCount; ++k) d.push_back(t->detailTris[k]);
+        out.push_back(std::move(d));
+    }
+    std::sort(out.begin(), out.end(), [](const std::vector<float>& a, const std::vector<float>& b) {
+        return std::lexicographical_compare(a.begin(), a.begin() + 3, b.begin(), b.begin() + 3);
+    });
+    return out;
+}
 
 bool NavigationWorld::SamplePosition(Vec3 p, float maxDistance, Vec3& out) const {
     float ext[3] = {maxDistance, maxDistance, maxDistance};

@@ -5,9 +5,10 @@
 // the tile cache, then moves the crowd of agents and writes their positions to their transforms.
 // When surfaces come, go or move after the build, the tiles under their old and new geometry are
 // rebuilt once they have been still for kSettleFrames frames, one tile a frame (rasterized on a
-// worker, put in place in the next frame), while agents walk on; while the bounds of all the geometry stay, the result is the navmesh a full
-// build gives. A change that moves those bounds (new ground beyond them, higher or lower, or the
-// lowest ground gone) builds everything again at once.
+// worker, put in place in the next frame), while agents walk on. Tiles lie on a lattice fixed to
+// the world's origin, so new ground beyond the built tiles only adds tiles; the result is the
+// navmesh a full build gives. Ground that takes the heights beyond their step (much higher or
+// lower), or a grid outgrowing the room the mesh was made with, builds everything again at once.
 //
 // Settings: a NavMeshSettings record ("navigation" in the scene's settings), read once before the
 // first build.
@@ -63,6 +64,10 @@ public:
     // The corners of the shortest path over the navmesh (first = start, last = end); false when
     // there is no complete path.
     bool FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+    // The navmesh's tiles as plain numbers, one list a tile in lattice order: x, z, layer, then its
+    // vertices, polys (vertices, neighbours, flags, area) and detail meshes. Two navmeshes with the
+    // same tiles give the same lists, whatever order the tiles were built in.
+    std::vector<std::vector<float>> TileContents() const;
     // Carves pending obstacle changes at once (the tick does it too, a few tiles a frame).
     void UpdateObstacles();
     // Tiles the tick rebuilds for obstacle changes in one frame at most; the rest follow in the

@@ -38,7 +38,10 @@ TEST(AutoPlayRoute, StaysOnLandUntilABridgeJoinsTheIslands) {
     EXPECT_EQ(route.Steer(nav, from, goal, 0.5f, 0), (Vec2{0, 0}));
 
     bridge.SetActive(true);
-    for (int i = 0; i <= NavigationWorld::kSettleFrames; ++i) scene.Tick(1.0f / 60);
+    // The bridge's tiles come a few a frame once it has settled.
+    for (int i = 0; i < 100 && (i <= NavigationWorld::kSettleFrames || nav->RebuildPending()); ++i)
+        scene.Tick(1.0f / 60);
+    ASSERT_FALSE(nav->RebuildPending());
     route.Reset();
     Vec2 first = route.Steer(nav, from, goal, 0.5f, 1);
     EXPECT_GT(first.x, 0.2f) << "heads for the bridge at x = 4";

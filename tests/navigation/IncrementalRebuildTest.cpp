@@ -1,8 +1,9 @@
 // After the first build, a change rebuilds only the tiles it touches, a few a frame: the navmesh
-// ends as a full build would make it, agents walk on meanwhile, and ground beyond the built
-// bounds builds everything again.
+// ends as a full build would make it, agents walk on meanwhile, ground beyond the built grid only
+// adds its tiles, and ground at another height builds everything again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -129,15 +130,55 @@ TEST(NavigationRebuild, AgentsWalkOnWhileTilesAreRebuilt) {
     EXPECT_LT(Distance({go.transform().position().x, 0, go.transform().position().z}, {32, 0, 0}), 0.2f);
 }
 
-TEST(NavigationRebuild, GroundBeyondTheBuiltBoundsBuildsEverythingAgain) {
-    World w(true);
+// Tile by tile, with the first tile that differs named.
+void ExpectSameTiles(NavigationWorld& got, NavigationWorld& want, const char* what) {
+    auto a = got.TileContents(), b = want.TileContents();
+    ASSERT_FALSE(b.empty()) << what;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        ASSERT_EQ(a[i], b[i]) << what << ": tile " << b[i][0] << "," << b[i][1] << " layer " << b[i][2];
+    EXPECT_EQ(a.size(), b.size()) << what;
+}
+
+TEST(NavigationRebuild, GroundBeyondTheBuiltGridOnlyAddsItsTilesAndEndsAsAFullBuild) {
+    // Far ground beyond three sides of the grid, with a causeway to it; then gone again.
+    struct Case {
+        Vec3 at, size, linkAt, linkSize;
+    };
+    const Case cases[] = {
+        {{70, -0.5f, 0}, {12, 1, 12}, {50, -0.25f, 0}, {30, 0.5f, 4}},
+        {{0, -0.5f, -40}, {12, 1, 12}, {0, -0.25f, -20}, {4, 0.5f, 30}},
+        {{30, -0.5f, 45}, {20, 1, 12}, {30, -0.25f, 22.5f}, {4, 0.5f, 35}},
+    };
+    for (const Case& c : cases) {
+        World w(true), fresh(true), plain(true);
+        int builds = w.nav().BuildCount();
+        GameObject& far = Ground(w.scene, "Far", c.at, c.size);
+        GameObject& link = Ground(w.scene, "Link", c.linkAt, c.linkSize);
+        Ground(fresh.scene, "Far", c.at, c.size);
+        Ground(fresh.scene, "Link", c.linkAt, c.linkSize);
+        fresh.nav().Build();
+        w.Settle();
+        EXPECT_EQ(w.nav().BuildCount(), builds);  // tiles only
+        std::vector<Vec3> path;
+        EXPECT_TRUE(w.nav().FindPath({0, 0, 0}, c.at + Vec3{0, 0.5f, 0}, path));
+        ExpectSameTiles(w.nav(), fresh.nav(), "revealed");
+        far.SetActive(false);
+        link.SetActive(false);
+        w.Settle();
+        EXPECT_EQ(w.nav().BuildCount(), builds);
+        ExpectSameTiles(w.nav(), plain.nav(), "hidden");
+    }
+}
+
+TEST(NavigationRebuild, GroundAtAnotherHeightBuildsEverythingAgain) {
+    World w(true), fresh(true);
     int builds = w.nav().BuildCount();
-    Ground(w.scene, "Far", {70, -0.5f, 0}, {12, 1, 12});
-    Ground(w.scene, "Link", {50, -0.25f, 0}, {30, 0.5f, 4});
+    Ground(w.scene, "Deep", {70, -10.5f, 0}, {12, 21, 12});
+    Ground(fresh.scene, "Deep", {70, -10.5f, 0}, {12, 21, 12});
+    fresh.nav().Build();
     w.Settle();
     EXPECT_EQ(w.nav().BuildCount(), builds + 1);
-    std::vector<Vec3> path;
-    EXPECT_TRUE(w.nav().FindPath({0, 0, 0}, {70, 0, 0}, path));
+    ExpectSameTiles(w.nav(), fresh.nav(), "deep ground");
 }
 
 TEST(NavigationRebuild, ABurstOfObstacleChangesIsCarvedAFewTilesAFrameAndEndsAsCarvedAtOnce) {
@@ -183,7 +224,7 @@ TEST(NavigationRebuild, ABurstOfObstacleChangesIsCarvedAFewTilesAFrameAndEndsAsC
     EXPECT_FALSE(spread.nav().SamplePosition({-25, 0, -25}, 0.5f, q));
 }
 
-TEST(NavigationRebuild, GroundBeyondTheBoundsIsBuiltAheadOnAWorkerYetEndsAsABuildInTheSettleFrame) {
+TEST(NavigationRebuild, AFullBuildIsPreparedOnAWorkerYetEndsAsABuildInTheSettleFrame) {
     auto sample = [](NavigationWorld& nav) {
         std::vector<float> out;
         for (float x = -7; x <= 77; x += 0.5f)
@@ -193,25 +234,26 @@ TEST(NavigationRebuild, GroundBeyondTheBoundsIsBuiltAheadOnAWorkerYetEndsAsABuil
             }
         return out;
     };
-    // The far ground revealed and left alone; revealed, then resized in a way that moves no
-    // transform; and revealed, then the carved tree moved. The build prepared (and carved) on the
-    // first still frame fits only the first.
+    // Far ground reaching deeper than the grid (a full build) revealed and left alone; revealed,
+    // then resized in a way that moves no transform; and revealed, then the carved tree moved.
+    // The build prepared (and carved) on the first still frame fits only the first.
     enum Change { kNone, kResized, kTreeMoved };
     for (Change change : {kNone, kResized, kTreeMoved}) {
         World w(true), fresh(true);
-        GameObject& far = Ground(w.scene, "Far", {70, -0.5f, 0}, {12, 1, 12});
+        GameObject& far = Ground(w.scene, "Far", {70, -10.5f, 0}, {12, 21, 12});
         for (int i = 0; i < 3; ++i) w.scene.Tick(kFrame);
-        if (change == kResized) far.GetComponent<BoxCollider>()->SetSize({8, 1, 8});
+        if (change == kResized) far.GetComponent<BoxCollider>()->SetSize({8, 21, 8});
         if (change == kTreeMoved) {
             w.tree->transform().SetPosition({29, 1.5f, -2});
             fresh.tree->transform().SetPosition({29, 1.5f, -2});
         }
-        Ground(fresh.scene, "Far", {70, -0.5f, 0}, change == kResized ? Vec3{8, 1, 8} : Vec3{12, 1, 12});
+        Ground(fresh.scene, "Far", {70, -10.5f, 0}, change == kResized ? Vec3{8, 21, 8} : Vec3{12, 21, 12});
         fresh.nav().Build();
         int builds = w.nav().BuildCount();
         w.Settle();
         EXPECT_EQ(w.nav().BuildCount(), builds + 1) << change;
         EXPECT_EQ(sample(w.nav()), sample(fresh.nav())) << change;
+        ExpectSameTiles(w.nav(), fresh.nav(), "prepared");
         Vec3 q;
         EXPECT_FALSE(w.nav().SamplePosition(w.tree->transform().position() - Vec3{0, 1.5f, 0}, 0.5f, q)) << change;
     }

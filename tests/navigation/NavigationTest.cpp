@@ -162,7 +162,8 @@ TEST(Navigation, GoesAroundAnEnabledObstacleAndStraightThroughOnceItIsOff) {
     scene.Tick(kFrame);
     EXPECT_FALSE(obstacle.IsCarved());
     ASSERT_TRUE(Nav(scene).FindPath({10, 0, 0}, {-10, 0, 0}, path));
-    EXPECT_EQ(path.size(), 2u);
+    // Straight across: a corner may sit on the line where tiles meet, never beside it.
+    for (Vec3 c : path) EXPECT_LT(std::fabs(c.z), 0.01f) << c.x;
     auto straight = walk({-10, 0, 0});
     EXPECT_LT(straight.first, 0.5f);
     EXPECT_LT(straight.second, around.second);

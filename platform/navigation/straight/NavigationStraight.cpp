@@ -200,6 +200,7 @@ bool NavigationWorld::Build() { return impl_->Build(); }
 bool NavigationWorld::HasNavMesh() const { return impl_->built; }
 double NavigationWorld::LastBuildMilliseconds() const { return 0; }
 void NavigationWorld::UpdateObstacles() {}
+std::vector<std::vector<float>> NavigationWorld::TileContents() const { return {}; }
 
 bool NavigationWorld::SamplePosition(Vec3 p, float maxDistance, Vec3& out) const {
     return impl_->built && impl_->Nearest(p, maxDistance, out);
