@@ -7,6 +7,7 @@
 #include <DetourTileCacheBuilder.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -81,8 +82,9 @@ struct NavMeshData {
 };
 
 // Builds a tiled navmesh with a tile cache (NavMeshBuilder.cpp). False when there is nothing to
-// build from or a library call fails.
-bool BuildNavMesh(const NavMeshSettings& settings, TriangleSoup& soup, NavMeshData& out);
+// build from or a library call fails; `error` then says why when it can (it may run on a worker,
+// so it logs nothing itself).
+bool BuildNavMesh(const NavMeshSettings& settings, TriangleSoup& soup, NavMeshData& out, std::string& error);
 void ComputeTriangleBounds(TriangleSoup& soup);
 // Whether the tiles of `mesh` can follow `soup` one by one: a full build from it would lay out
 // the same heights and fit its grid in the mesh's room. Then `grid` is the grid it would cover,
@@ -101,7 +103,7 @@ using TileLayers = std::vector<std::pair<unsigned char*, int>>;
 void FreeLayers(TileLayers& layers);
 // Rasterizes one tile of the built grid from `soup` (with bounds computed); a tile outside the
 // grid gets no layers. It reads only the soup and the grid, so it may run on a worker while the
-// navmesh is in use.
+// navmesh is in use; it logs nothing.
 bool RasterizeTile(const NavMeshSettings& settings, const TriangleSoup& soup, const NavMeshData& mesh, int tx, int tz,
                    TileLayers& out);
 // Puts a rasterized tile in place of the old one (taking the layers) and builds its navmesh

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "platform/navigation/NavInternal.h"
-#include "platform/util/Log.h"
 
 namespace isles::nav_detail {
 
@@ -266,21 +265,24 @@ void PutLayers(NavMeshData& out, int tx, int ty, TileLayers& layers) {
 bool RasterizeWith(TileBuilder& b, int tx, int ty, TileLayers& layers) {
     if (b.Rasterize(tx, ty, layers) >= 0) return true;
     FreeLayers(layers);
-    Log::Error("Navigation: building tile " + std::to_string(tx) + "," + std::to_string(ty) + " failed");
     return false;
 }
 
 // Rasterizes tile (tx, ty) into the cache, replacing what was there.
-bool BuildTile(TileBuilder& b, NavMeshData& out, int tx, int ty) {
+bool BuildTile(TileBuilder& b, NavMeshData& out, int tx, int ty, std::string& error) {
     TileLayers layers;
-    if (!RasterizeWith(b, tx, ty, layers)) return false;
+    if (!RasterizeWith(b, tx, ty, layers)) {
+        error = "building tile " + std::to_string(tx) + "," + std::to_string(ty) + " failed";
+        return false;
+    }
     PutLayers(out, tx, ty, layers);
     return true;
 }
 
 }  // namespace
 
-bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out) {
+bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out, std::string& error) {
+    error.clear();
     out = NavMeshData{};
     if (soup.indices.empty()) return false;
     ComputeTriangleBounds(soup);
@@ -292,15 +294,15 @@ bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out
     if (cfg.width > 255) return false;
     // Cells are counted in ints: a walkable area too wide for that cannot be built at all.
     if (TooWide(s, soup)) {
-        Log::Error("Navigation: the walkable area is too wide for a navmesh");
+        error = "the walkable area is too wide for a navmesh";
         return false;
     }
     // The mesh holds at most 2^14 tiles; a walkable area that needs more (a collider kilometres
     // wide) would otherwise rasterise millions of tiles and keep none of the later ones.
     const int64_t tiles = grid.Count() * kExpectedLayersPerTile;
     if (tiles > (int64_t{1} << 14)) {
-        Log::Error("Navigation: the walkable area of " + std::to_string(grid.x1 - grid.x0 + 1) + " x " +
-                   std::to_string(grid.z1 - grid.z0 + 1) + " tiles needs more tiles than a navmesh holds");
+        error = "the walkable area of " + std::to_string(grid.x1 - grid.x0 + 1) + " x " +
+                std::to_string(grid.z1 - grid.z0 + 1) + " tiles needs more tiles than a navmesh holds";
         return false;
     }
 
@@ -346,7 +348,7 @@ bool BuildNavMesh(const NavMeshSettings& s, TriangleSoup& soup, NavMeshData& out
 
     for (int z = grid.z0; z <= grid.z1; ++z)
         for (int x = grid.x0; x <= grid.x1; ++x)
-            if (!BuildTile(b, out, x, z)) return false;
+            if (!BuildTile(b, out, x, z, error)) return false;
     for (int z = grid.z0; z <= grid.z1; ++z)
         for (int x = grid.x0; x <= grid.x1; ++x) out.tileCache->buildNavMeshTilesAt(x, z, out.navMesh.get());
     return true;

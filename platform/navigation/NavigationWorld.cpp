@@ -113,6 +113,7 @@ struct NavigationWorld::Impl {
         std::vector<std::vector<dtObstacleRef>> refs;  // what each plan got, as Carve would
         std::vector<dtObstacleRef> removals;
         bool carvePending = false;
+        std::string error;       // why the build failed, logged by the frame that takes it
         std::future<bool> done;  // last: joined before the rest goes
     };
     std::unique_ptr<BuildJob> buildJob;
@@ -210,7 +211,8 @@ struct NavigationWorld::Impl {
         BuildJob* j = job.get();
         // The same steps as a build in the frame: the mesh, then every obstacle carved in order.
         job->done = std::async(std::launch::async, [j] {
-            if (!BuildNavMesh(j->settings, j->soup, j->plain) || !BuildNavMesh(j->settings, j->soup, j->mesh))
+            if (!BuildNavMesh(j->settings, j->soup, j->plain, j->error) ||
+                !BuildNavMesh(j->settings, j->soup, j->mesh, j->error))
                 return false;
             j->refs.resize(j->plans.size());
             for (size_t i = 0; i < j->plans.size(); ++i)
@@ -229,21 +231,27 @@ struct NavigationWorld::Impl {
         return true;
     }
 
-    // The prepared build, when it was made from exactly the soup just collected (else nothing):
+    // The prepared build, when it was made from exactly the soup just collected (else kNone):
     // carved, when the obstacles stand as they did (they take the refs it gave them, as carving
-    // now would; `carved` is set), else not carved yet.
-    bool TakePreparedBuild(bool& carved) {
+    // now would; `carved` is set), else not carved yet. A build that failed on that soup fails
+    // again in the frame: kFailed, with its reason in `error`.
+    enum class Prepared { kNone, kTaken, kFailed };
+    Prepared TakePreparedBuild(bool& carved, std::string& error) {
         carved = false;
-        if (!buildJob) return false;
+        if (!buildJob) return Prepared::kNone;
         std::unique_ptr<BuildJob> job = std::move(buildJob);
         bool ok = job->done.get();
-        if (!ok || !SameSettings(job->settings, settings) || job->soup.vertices != soup.vertices ||
+        if (!SameSettings(job->settings, settings) || job->soup.vertices != soup.vertices ||
             job->soup.indices != soup.indices || job->soup.walkable != soup.walkable)
-            return false;
+            return Prepared::kNone;
+        if (!ok) {
+            error = std::move(job->error);
+            return Prepared::kFailed;
+        }
         soup = std::move(job->soup);  // the same, with its triangle bounds computed
         if (!SameObstacles(*job)) {
             mesh = std::move(job->plain);
-            return true;
+            return Prepared::kTaken;
         }
         mesh = std::move(job->mesh);
         carved = true;
@@ -257,7 +265,7 @@ struct NavigationWorld::Impl {
         }
         pendingRemovals = std::move(job->removals);
         carvePending = job->carvePending;
-        return true;
+        return Prepared::kTaken;
     }
 
     void CollectGeometry() {
@@ -290,8 +298,12 @@ struct NavigationWorld::Impl {
             return false;
         }
         bool carved = false;
-        if (!TakePreparedBuild(carved) && !BuildNavMesh(settings, soup, mesh)) {
-            Log::Error("Navigation: the navmesh could not be built");
+        std::string error;
+        Prepared prepared = TakePreparedBuild(carved, error);
+        if (prepared == Prepared::kFailed ||
+            (prepared == Prepared::kNone && !BuildNavMesh(settings, soup, mesh, error))) {
+            Log::Error(error.empty() ? "Navigation: the navmesh could not be built"
+                                     : "Navigation: the navmesh could not be built: " + error);
             mesh = NavMeshData{};
             return false;
         }
@@ -401,6 +413,7 @@ struct NavigationWorld::Impl {
         if (!tileJob) return;
         TileJob& job = *tileJob;
         bool ok = job.done.get();
+        if (!ok) Log::Error("Navigation: building tile " + std::to_string(job.tx) + "," + std::to_string(job.tz) + " failed");
         if (install && ok && built) InstallTile(mesh, job.tx, job.tz, job.layers);
         FreeLayers(job.layers);
         tileJob.reset();

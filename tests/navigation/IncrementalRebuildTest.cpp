@@ -13,6 +13,7 @@
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Scene.h"
+#include "platform/util/Log.h"
 
 using namespace isles;
 
@@ -257,4 +258,19 @@ TEST(NavigationRebuild, AFullBuildIsPreparedOnAWorkerYetEndsAsABuildInTheSettleF
         Vec3 q;
         EXPECT_FALSE(w.nav().SamplePosition(w.tree->transform().position() - Vec3{0, 1.5f, 0}, 0.5f, q)) << change;
     }
+}
+
+TEST(NavigationRebuild, ARevealThatCannotBeBuiltSaysWhyOnce) {
+    World w(true);
+    LogCapture log;
+    // Kilometres of ground: more tiles than a navmesh holds, found by the build prepared ahead.
+    Ground(w.scene, "Continent", {0, -0.5f, 0}, {2000, 1, 2000});
+    w.Settle();
+    int lines = 0;
+    for (const LogLine& l : log.Lines()) {
+        EXPECT_NE(l.text.find("needs more tiles than a navmesh holds"), std::string::npos) << l.text;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_FALSE(w.nav().HasNavMesh());
 }
