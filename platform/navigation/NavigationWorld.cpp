@@ -14,6 +14,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavWorker.h"
 #include "platform/util/Log.h"
 
 namespace isles {
@@ -78,11 +79,14 @@ struct NavigationWorld::Impl {
     std::vector<std::pair<int, int>> pendingTiles;       // in the order they were touched
     // The tile being rasterized on a worker: started in one frame, put in place in the next.
     struct TileJob {
+        Impl* world = nullptr;
         int tx = 0, tz = 0;
         TileLayers layers;
-        std::future<bool> done;
+        bool ok = false;
+        bool active = false;
     };
-    std::unique_ptr<TileJob> tileJob;
+    TileJob tileJob;
+    NavWorker worker;  // after what its task reads, so it stops first
     // What carving an obstacle adds to the tile cache, worked out from where it stands: a
     // cylinder, or boxes (min, max). Pure data, so a build on a worker can carve the same.
     struct CarvePlan {
@@ -400,23 +404,29 @@ struct NavigationWorld::Impl {
     void ProcessTiles() {
         FinishTile(true);
         if (pendingTiles.empty()) return;
-        tileJob = std::make_unique<TileJob>();
-        TileJob& job = *tileJob;
+        TileJob& job = tileJob;
+        job.world = this;
+        job.active = true;
         std::tie(job.tx, job.tz) = pendingTiles.front();
         pendingTiles.erase(pendingTiles.begin());
-        job.done = std::async(std::launch::async, [this, &job] {
-            return RasterizeTile(settings, soup, mesh, job.tx, job.tz, job.layers);
-        });
+        worker.Start(
+            [](void* context) {
+                TileJob& j = *static_cast<TileJob*>(context);
+                const Impl& m = *j.world;
+                j.ok = RasterizeTile(m.settings, m.soup, m.mesh, j.tx, j.tz, j.layers);
+            },
+            &job);
     }
 
     void FinishTile(bool install) {
-        if (!tileJob) return;
-        TileJob& job = *tileJob;
-        bool ok = job.done.get();
+        if (!tileJob.active) return;
+        TileJob& job = tileJob;
+        worker.Finish();
+        bool ok = job.ok;
         if (!ok) Log::Error("Navigation: building tile " + std::to_string(job.tx) + "," + std::to_string(job.tz) + " failed");
         if (install && ok && built) InstallTile(mesh, job.tx, job.tz, job.layers);
         FreeLayers(job.layers);
-        tileJob.reset();
+        job.active = false;
     }
 
     // ---- obstacles ----------------------------------------------------------------------------
@@ -571,7 +581,7 @@ struct NavigationWorld::Impl {
         if (!Nearest(a.transform().position(), kSnapExtents, ref, p)) {
             // An agent that comes with new ground (an enemy spawned on an island that was just
             // revealed) waits for the rebuild, which places it; only one left off it is a fault.
-            if (surfacesChanged || !pendingTiles.empty() || tileJob) return;
+            if (surfacesChanged || !pendingTiles.empty() || tileJob.active) return;
             if (!s.warnedOff) Log::Warning("NavMeshAgent on '" + a.gameObject().name + "' is not near the navmesh");
             s.warnedOff = true;
             return;
@@ -689,7 +699,7 @@ bool NavigationWorld::Build() { return impl_->Build(); }
 bool NavigationWorld::HasNavMesh() const { return impl_->built; }
 int NavigationWorld::BuildCount() const { return impl_->builds; }
 bool NavigationWorld::RebuildPending() const {
-    return impl_->surfacesChanged || !impl_->pendingTiles.empty() || impl_->tileJob || impl_->carvePending;
+    return impl_->surfacesChanged || !impl_->pendingTiles.empty() || impl_->tileJob.active || impl_->carvePending;
 }
 double NavigationWorld::LastBuildMilliseconds() const { return impl_->buildMs; }
 void NavigationWorld::UpdateObstacles() { impl_->UpdateObstacles(0); }
