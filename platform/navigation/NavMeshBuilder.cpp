@@ -82,8 +82,11 @@ struct TileBuilder {
         tcfg.bmax[1] = ymax;
         tcfg.bmax[2] = static_cast<float>(ty + 1) * tileWorld + border;
 
-        std::vector<int> tris;
-        std::vector<unsigned char> walk;
+        // Kept per thread (the frame's or the worker's), so a tile's build reuses their storage.
+        thread_local std::vector<int> tris;
+        thread_local std::vector<unsigned char> walk, areas;
+        tris.clear();
+        walk.clear();
         size_t nt = soup.indices.size() / 3;
         for (size_t i = 0; i < nt; ++i) {
             if (triMaxX[i] < tcfg.bmin[0] || triMinX[i] > tcfg.bmax[0] || triMaxZ[i] < tcfg.bmin[2] ||
@@ -99,7 +102,7 @@ struct TileBuilder {
         int count = static_cast<int>(walk.size());
         int nv = static_cast<int>(soup.vertices.size() / 3);
         // Areas start at zero; only walkable surfaces may be marked walkable.
-        std::vector<unsigned char> areas(static_cast<size_t>(count), RC_NULL_AREA);
+        areas.assign(static_cast<size_t>(count), RC_NULL_AREA);
         rcMarkWalkableTriangles(&ctx, tcfg.walkableSlopeAngle, soup.vertices.data(), nv, tris.data(), count, areas.data());
         for (int i = 0; i < count; ++i)
             if (!walk[static_cast<size_t>(i)]) areas[static_cast<size_t>(i)] = RC_NULL_AREA;
@@ -253,9 +256,9 @@ void PutLayers(NavMeshData& out, int tx, int ty, TileLayers& layers) {
     for (int i = 0; i < n; ++i) out.tileCache->removeTile(old[i], nullptr, nullptr);
     const dtMeshTile* meshTiles[kMaxLayers];
     int nm = out.navMesh->getTilesAt(tx, ty, meshTiles, kMaxLayers);
-    std::vector<dtTileRef> meshRefs;
-    for (int i = 0; i < nm; ++i) meshRefs.push_back(out.navMesh->getTileRef(meshTiles[i]));
-    for (dtTileRef r : meshRefs) out.navMesh->removeTile(r, nullptr, nullptr);
+    dtTileRef meshRefs[kMaxLayers];
+    for (int i = 0; i < nm; ++i) meshRefs[i] = out.navMesh->getTileRef(meshTiles[i]);
+    for (int i = 0; i < nm; ++i) out.navMesh->removeTile(meshRefs[i], nullptr, nullptr);
     for (auto& l : layers)
         if (dtStatusFailed(out.tileCache->addTile(l.first, l.second, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
             dtFree(l.first);

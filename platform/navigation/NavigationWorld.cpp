@@ -121,6 +121,13 @@ struct NavigationWorld::Impl {
         std::future<bool> done;  // last: joined before the rest goes
     };
     std::unique_ptr<BuildJob> buildJob;
+    mutable CarvePlan scratchPlan;  // the plan being worked out, its storage kept
+    TriangleSoup probe;             // the geometry as it stands, to see whether it needs a full build
+    std::vector<Vec3> scratchVertices;
+    std::vector<int> scratchIndices;
+    // States of obstacles switched off, kept for the next one switched on (nodes depleting and
+    // growing back come and go all the time).
+    std::vector<std::unique_ptr<ObstacleState>> spareObstacles;
     int64_t noBuildNeededFrame = -1;  // the geometry of this frame needed no full build
     std::vector<std::unique_ptr<BuildJob>> staleJobs;  // from geometry that changed, left to finish
 
@@ -156,8 +163,15 @@ struct NavigationWorld::Impl {
     }
 
     // The soup from every surface's collected geometry, in surface order.
+    // Cleared, not replaced: the storage is kept for the next time.
+    static void Clear(TriangleSoup& s) {
+        for (auto* v : {&s.vertices, &s.minX, &s.maxX, &s.minZ, &s.maxZ}) v->clear();
+        s.indices.clear();
+        s.walkable.clear();
+    }
+
     void AssembleSoup() {
-        soup = TriangleSoup{};
+        Clear(soup);
         for (NavMeshSurface* surface : surfaces) {
             auto it = collected.find(surface);
             if (it == collected.end()) continue;
@@ -167,8 +181,8 @@ struct NavigationWorld::Impl {
 
     // The soup a full build would collect now, leaving the kept geometry alone.
     void CollectInto(TriangleSoup& out) {
-        std::vector<Vec3> vertices;
-        std::vector<int> indices;
+        std::vector<Vec3>& vertices = scratchVertices;
+        std::vector<int>& indices = scratchIndices;
         for (NavMeshSurface* surface : surfaces) {
             vertices.clear();
             indices.clear();
@@ -199,18 +213,20 @@ struct NavigationWorld::Impl {
             if (staleJobs.size() >= 2) return;
             staleJobs.push_back(std::move(buildJob));
         }
-        auto job = std::make_unique<BuildJob>();
-        job->frame = frame;
-        CollectInto(job->soup);
+        Clear(probe);
+        CollectInto(probe);
         TileGrid grid;
-        if (job->soup.indices.empty() || (built && FitsBuiltGrid(settings, job->soup, mesh, grid))) {
+        if (probe.indices.empty() || (built && FitsBuiltGrid(settings, probe, mesh, grid))) {
             noBuildNeededFrame = frame;  // single tiles will do
             return;
         }
+        auto job = std::make_unique<BuildJob>();
+        job->frame = frame;
+        job->soup = probe;
         job->settings = settings;
         for (auto& o : obstacles) {
             job->obstacles.push_back(o.get());
-            job->plans.push_back(PlanCarve(*o));
+            PlanCarve(*o, job->plans.emplace_back());
         }
         BuildJob* j = job.get();
         // The same steps as a build in the frame: the mesh, then every obstacle carved in order.
@@ -231,7 +247,8 @@ struct NavigationWorld::Impl {
     bool SameObstacles(const BuildJob& job) const {
         if (job.obstacles.size() != obstacles.size()) return false;
         for (size_t i = 0; i < obstacles.size(); ++i)
-            if (job.obstacles[i] != obstacles[i].get() || !(PlanCarve(*obstacles[i]) == job.plans[i])) return false;
+            if (job.obstacles[i] != obstacles[i].get() || !(PlanCarve(*obstacles[i], scratchPlan) == job.plans[i]))
+                return false;
         return true;
     }
 
@@ -430,10 +447,14 @@ struct NavigationWorld::Impl {
     }
 
     // ---- obstacles ----------------------------------------------------------------------------
-    CarvePlan PlanCarve(const ObstacleState& s) const {
+    // Fills `p` (its storage kept) and returns it.
+    CarvePlan& PlanCarve(const ObstacleState& s, CarvePlan& p) const {
         const NavMeshObstacle& o = *s.obstacle;
         const Transform& t = o.transform();
-        CarvePlan p;
+        p.cylinder = false;
+        p.pos[0] = p.pos[1] = p.pos[2] = 0;
+        p.radius = p.height = 0;
+        p.boxes.clear();
         Vec3 scale = t.lossyScale();
         Vec3 c = t.TransformPoint(o.center);
         Vec3 f = t.forward();
@@ -511,7 +532,7 @@ struct NavigationWorld::Impl {
 
     bool Carve(ObstacleState& s) {
         // The request queue is full when this fails: it is tried again next frame.
-        CarvePlan p = PlanCarve(s);
+        const CarvePlan& p = PlanCarve(s, scratchPlan);
         if (!ApplyCarve(*mesh.tileCache, p, s.refs, pendingRemovals)) return false;
         s.carvedAt = p.center;
         s.carvedYaw = p.yaw;
@@ -529,10 +550,11 @@ struct NavigationWorld::Impl {
     // the frame's share (0: until the mesh is up to date).
     void UpdateObstacles(int maxTiles) {
         if (!built) return;
-        std::vector<dtObstacleRef> retry;
+        // Tried in order; the ones that fail again stay, in order.
+        size_t kept = 0;
         for (dtObstacleRef r : pendingRemovals)
-            if (dtStatusFailed(mesh.tileCache->removeObstacle(r))) retry.push_back(r);
-        pendingRemovals.swap(retry);
+            if (dtStatusFailed(mesh.tileCache->removeObstacle(r))) pendingRemovals[kept++] = r;
+        pendingRemovals.resize(kept);
         for (auto& s : obstacles) {
             const Transform& t = s->obstacle->transform();
             if (!s->refs.empty() && t.Version() != s->seenVersion) {
@@ -781,10 +803,21 @@ void NavigationWorld::RemoveAgent(NavMeshAgent& a) {
 
 void NavigationWorld::AddObstacle(NavMeshObstacle& o) {
     if (o.state_) return;
-    auto s = std::make_unique<ObstacleState>();
+    Impl& m = *impl_;
+    std::unique_ptr<ObstacleState> s;
+    if (m.spareObstacles.empty()) {
+        s = std::make_unique<ObstacleState>();
+    } else {
+        s = std::move(m.spareObstacles.back());
+        m.spareObstacles.pop_back();
+        s->refs.clear();
+        s->seenVersion = 0;
+        s->carvedAt = {};
+        s->carvedYaw = 0;
+    }
     s->obstacle = &o;
     o.state_ = s.get();
-    impl_->obstacles.push_back(std::move(s));
+    m.obstacles.push_back(std::move(s));
 }
 
 void NavigationWorld::RemoveObstacle(NavMeshObstacle& o) {
@@ -793,7 +826,12 @@ void NavigationWorld::RemoveObstacle(NavMeshObstacle& o) {
     Impl& m = *impl_;
     if (m.built) m.Uncarve(*s);
     o.state_ = nullptr;
-    std::erase_if(m.obstacles, [s](const std::unique_ptr<ObstacleState>& p) { return p.get() == s; });
+    auto it = std::find_if(m.obstacles.begin(), m.obstacles.end(),
+                           [s](const std::unique_ptr<ObstacleState>& p) { return p.get() == s; });
+    if (it == m.obstacles.end()) return;
+    s->obstacle = nullptr;
+    m.spareObstacles.push_back(std::move(*it));
+    m.obstacles.erase(it);
 }
 
 bool NavigationWorld::IsCarved(const NavMeshObstacle& o) const {
