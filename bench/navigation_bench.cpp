@@ -3,7 +3,7 @@
 // navigation time while ground is revealed and hidden again in that world with the agents
 // walking (goal: at most 1 ms of the frame's thread; frames are 2 ms apart, as if the rest of
 // the frame ran between them), while obstacles come and go, and while ground beyond the world's
-// bounds comes and goes (a full build; frames 16 ms apart). The results against the goals
+// bounds comes and goes (tiles added to the grid and taken off again; frames 16 ms apart). The results against the goals
 // are printed after the table, from the median over every repetition.
 #include <benchmark/benchmark.h>
 
@@ -185,8 +185,8 @@ void BM_NavRevealWorstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NavRevealWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// An island beyond the world's bounds (a full build), frames 16 ms apart as on a phone: the build is
-// prepared on a worker from the first still frame and taken in the settle frame.
+// An island beyond the world's bounds, frames 16 ms apart as on a phone: the grid gains its tiles (and
+// loses them again), one a frame, with no full build.
 void BM_NavFarRevealWorstFrame(benchmark::State& state) {
     RevealCycle(state, "FarIsland", {70, -0.5f, 0}, {20, 1, 20}, 30, 16);
 }
