@@ -33,6 +33,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <nlohmann/json.hpp>
 
 #include "BenchGoals.h"
@@ -96,6 +97,15 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+namespace {
+// Bullet allocates through its own hooks (malloc by default), past operator new.
+void* CountedMalloc(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) g_trace->Record();
+    return std::malloc(n ? n : 1);
+}
+void CountedFree(void* p) { std::free(p); }
+}  // namespace
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -364,6 +374,7 @@ BENCHMARK(BM_GamePlayedFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameHour)->Arg(1)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(CountedMalloc, CountedFree);
     using bench_goals::Goal;
     return bench_goals::RunWithGoals(
         argc, argv,

@@ -69,6 +69,7 @@ struct ColliderState {
     BuiltShape shape;
     // Where it lives in Bullet: its own object (static, or a trigger) or a child of a body.
     std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCollisionObject> spareObject;  // the last object, out of the world, kept for reuse
     BodyState* body = nullptr;  // set for compound children and for triggers moving with a body
     int childIndex = -1;        // index in the body's compound, -1 when it has its own object
     btQuaternion childRotation;  // the rotation of its child transform in the compound, worked out once

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <typeinfo>
 
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/util/PortableMath.h"
@@ -47,6 +49,20 @@ struct SphereTriangleCallback final : btTriangleCallback {
         if ((ClosestOnTriangle(center, t[0], t[1], t[2]) - center).length2() <= r2) hit = true;
     }
 };
+
+// A shape of class `Shape` built afresh, in the memory of `old` when that is the same class (a
+// rescaled collider rebuilds its shape every time its scale moves). A constructor sets every field,
+// so the result is the very shape a new allocation would give.
+template <class Shape, class... Args>
+std::unique_ptr<btCollisionShape> Renew(std::unique_ptr<btCollisionShape>& old, Args&&... args) {
+    if (old && typeid(*old) == typeid(Shape)) {
+        auto* p = static_cast<Shape*>(old.release());
+        p->~Shape();
+        return std::unique_ptr<btCollisionShape>(::new (p) Shape(std::forward<Args>(args)...));
+    }
+    old.reset();
+    return std::make_unique<Shape>(std::forward<Args>(args)...);
+}
 
 btVector3 AbsScale(const btVector3& s) {
     return {std::max(std::fabs(s.x()), kMinDim), std::max(std::fabs(s.y()), kMinDim),
@@ -152,7 +168,7 @@ int MaskFor(int group) {
 }
 
 void BuildShape(const ColliderShape& d, const btVector3& scaleIn, bool attachedToBody, BuiltShape& out) {
-    out.shape.reset();
+    std::unique_ptr<btCollisionShape> old = std::move(out.shape);
     out.bvh.reset();
     out.meshArray.reset();
     out.convexMesh = false;
@@ -167,15 +183,14 @@ void BuildShape(const ColliderShape& d, const btVector3& scaleIn, bool attachedT
                          std::max(std::fabs(d.size.z) * s.z() * 0.5f, kMinDim));
             out.halfExtents = he;
             out.volume = 8 * he.x() * he.y() * he.z();
-            auto box = std::make_unique<btBoxShape>(he);
-            box->setMargin(std::min(0.04f, std::min({he.x(), he.y(), he.z()}) * 0.5f));
-            out.shape = std::move(box);
+            out.shape = Renew<btBoxShape>(old, he);
+            out.shape->setMargin(std::min(0.04f, std::min({he.x(), he.y(), he.z()}) * 0.5f));
             break;
         }
         case ShapeKind::Sphere: {
             out.radius = std::max(std::fabs(d.radius) * std::max({s.x(), s.y(), s.z()}), kMinDim);
             out.volume = 4.18879f * out.radius * out.radius * out.radius;
-            out.shape = std::make_unique<btSphereShape>(out.radius);
+            out.shape = Renew<btSphereShape>(old, out.radius);
             break;
         }
         case ShapeKind::Capsule: {
@@ -188,12 +203,13 @@ void BuildShape(const ColliderShape& d, const btVector3& scaleIn, bool attachedT
             out.volume = 4.18879f * out.radius * out.radius * out.radius +
                          kPi * out.radius * out.radius * 2 * out.halfSegment;
             float seg = 2 * out.halfSegment;
-            if (a == 0) out.shape = std::make_unique<btCapsuleShapeX>(out.radius, seg);
-            else if (a == 2) out.shape = std::make_unique<btCapsuleShapeZ>(out.radius, seg);
-            else out.shape = std::make_unique<btCapsuleShape>(out.radius, seg);
+            if (a == 0) out.shape = Renew<btCapsuleShapeX>(old, out.radius, seg);
+            else if (a == 2) out.shape = Renew<btCapsuleShapeZ>(old, out.radius, seg);
+            else out.shape = Renew<btCapsuleShape>(old, out.radius, seg);
             break;
         }
         case ShapeKind::Mesh:
+            old.reset();
             BuildMesh(d, s, d.convex || attachedToBody, out);
             break;
     }

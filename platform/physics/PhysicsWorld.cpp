@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/SteppedWorld.h"
 #include "platform/util/Log.h"
+#include "platform/util/ScratchList.h"
 
 namespace isles {
 
@@ -95,11 +96,19 @@ struct PhysicsWorld::Impl {
     std::vector<BodyState*> movedBodies;
     std::vector<ColliderState*> movedColliders;
 
+    using PairKey = std::pair<uint64_t, uint64_t>;  // the two colliders' sequences, lower first
     struct PairState {
         Ref<Collider> a, b;
         bool trigger = false;
     };
-    std::map<std::pair<uint64_t, uint64_t>, PairState> pairs;
+    // The pairs touching now, sorted by key: a flat list keeps its storage when pairs come and go.
+    std::vector<std::pair<PairKey, PairState>> pairs;
+
+    // Kept from one step or sync to the next so steady frames reuse their storage.
+    std::vector<ColliderState*> attachScratch;
+    std::vector<BodyState*> rebuildScratch;
+    std::vector<btTransform> localScratch;
+    std::vector<PairEvent> eventScratch;
 
     // Scratch space for queries.
     std::vector<btCollisionObject*> candidates;
@@ -179,7 +188,7 @@ struct PhysicsWorld::Impl {
     void Detach(ColliderState& st) {
         if (st.object) {
             world.removeCollisionObject(st.object.get());
-            st.object.reset();
+            st.spareObject = std::move(st.object);  // Attach builds the next one in its memory
         }
         if (BodyState* b = st.body) {
             if (st.childIndex >= 0) {
@@ -218,7 +227,15 @@ struct PhysicsWorld::Impl {
             MarkCompoundDirty(*b);
             return;
         }
-        auto obj = std::make_unique<btCollisionObject>();
+        std::unique_ptr<btCollisionObject> obj;
+        if (st.spareObject) {
+            // A fresh object in the old one's memory: every field as a new one has it.
+            obj = std::move(st.spareObject);
+            obj->~btCollisionObject();
+            ::new (obj.get()) btCollisionObject();
+        } else {
+            obj = std::make_unique<btCollisionObject>();
+        }
         obj->setCollisionShape(st.shape.shape.get());
         obj->setUserPointer(&st);
         obj->setUserIndex(kKindCollider);
@@ -288,7 +305,8 @@ struct PhysicsWorld::Impl {
         const Transform& t = rb.transform();
         btTransform objPose = ObjectPose(t);
         btTransform inv = objPose.inverse();
-        std::vector<btTransform> local;
+        std::vector<btTransform>& local = localScratch;
+        local.clear();
         btVector3 com(0, 0, 0);
         float volume = 0;
         for (ColliderState* st : b.solids) {
@@ -328,8 +346,8 @@ struct PhysicsWorld::Impl {
 
     // Attaches pending colliders in creation order, then rebuilds changed bodies in list order.
     void ProcessTopology() {
-        std::vector<ColliderState*> pending;
-        std::vector<BodyState*> rebuild;
+        std::vector<ColliderState*>& pending = attachScratch;
+        std::vector<BodyState*>& rebuild = rebuildScratch;
         while (topologyDirty) {
             topologyDirty = false;
             pending.swap(pendingAttach);
@@ -344,6 +362,8 @@ struct PhysicsWorld::Impl {
             for (BodyState* b : rebuild)
                 if (b->compoundDirty) RebuildBody(*b);
         }
+        pending.clear();
+        rebuild.clear();
     }
 
     // ---- sync ---------------------------------------------------------------------------------
@@ -444,8 +464,33 @@ struct PhysicsWorld::Impl {
         btVector3 point{0, 0, 0}, normalOnB{0, 1, 0};
     };
 
+    // One contact point of a step, in the order Bullet lists them.
+    struct ContactPoint {
+        PairKey key;
+        size_t order;  // place in Bullet's list (std::stable_sort would allocate a buffer)
+        ColliderState *a, *b;
+        bool trigger, deep;
+        btVector3 point, normalOnB;
+    };
+    std::vector<ContactPoint> contactScratch;
+    std::vector<std::pair<PairKey, Touch>> touchScratch;
+
+    std::pair<PairKey, PairState>* FindPair(const PairKey& key) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const std::pair<PairKey, PairState>& p, const PairKey& k) { return p.first < k; });
+        return it != pairs.end() && it->first == key ? &*it : nullptr;
+    }
+
+    void SetPair(const PairKey& key, PairState state) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const std::pair<PairKey, PairState>& p, const PairKey& k) { return p.first < k; });
+        if (it != pairs.end() && it->first == key) it->second = std::move(state);
+        else pairs.insert(it, {key, std::move(state)});
+    }
+
     void ScanContacts(std::vector<PairEvent>& events) {
-        std::map<std::pair<uint64_t, uint64_t>, Touch> now;
+        std::vector<ContactPoint>& points = contactScratch;
+        points.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -467,36 +512,53 @@ struct PhysicsWorld::Impl {
                     if (!dynamic) continue;
                 }
                 bool swap = a->sequence > b->sequence;
-                auto key = swap ? std::make_pair(b->sequence, a->sequence) : std::make_pair(a->sequence, b->sequence);
-                Touch& t = now[key];
-                t.a = swap ? b : a;
-                t.b = swap ? a : b;
-                t.trigger = trig;
-                if (deep && !t.deep) {
-                    // Bullet's normal points from body1 to body0; keep it pointing from b to a.
-                    t.point = p.getPositionWorldOnB();
-                    t.normalOnB = swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
-                }
-                t.deep |= deep;
+                PairKey key = swap ? PairKey(b->sequence, a->sequence) : PairKey(a->sequence, b->sequence);
+                // Bullet's normal points from body1 to body0; keep it pointing from b to a.
+                points.push_back({key, points.size(), swap ? b : a, swap ? a : b, trig, deep, p.getPositionWorldOnB(),
+                                  swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB});
             }
         }
+        // Fold the points into one touch per pair, in key order; within a pair the points keep
+        // Bullet's order, so the first deep one gives the point and the last one the trigger flag.
+        std::sort(points.begin(), points.end(), [](const ContactPoint& x, const ContactPoint& y) {
+            return x.key != y.key ? x.key < y.key : x.order < y.order;
+        });
+        std::vector<std::pair<PairKey, Touch>>& now = touchScratch;
+        now.clear();
+        for (const ContactPoint& c : points) {
+            if (now.empty() || now.back().first != c.key) now.push_back({c.key, Touch{}});
+            Touch& t = now.back().second;
+            t.a = c.a;
+            t.b = c.b;
+            t.trigger = c.trigger;
+            if (c.deep && !t.deep) {
+                t.point = c.point;
+                t.normalOnB = c.normalOnB;
+            }
+            t.deep |= c.deep;
+        }
+        auto findNow = [&now](const PairKey& key) -> const Touch* {
+            auto it = std::lower_bound(now.begin(), now.end(), key,
+                                       [](const std::pair<PairKey, Touch>& p, const PairKey& k) { return p.first < k; });
+            return it != now.end() && it->first == key ? &it->second : nullptr;
+        };
         // Exits first: pairs that stopped touching (triggers: no point at or below zero distance;
         // collisions: no contact left at all).
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            auto found = now.find(it->first);
-            bool still = found != now.end() && found->second.trigger == it->second.trigger &&
-                         (!it->second.trigger || found->second.deep);
+        size_t kept = 0;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            auto& [key, state] = pairs[i];
+            const Touch* found = findNow(key);
+            bool still = found && found->trigger == state.trigger && (!state.trigger || found->deep);
             if (still) {
-                ++it;
+                if (kept != i) pairs[kept] = std::move(pairs[i]);
+                ++kept;
                 continue;
             }
-            if (it->second.trigger)
-                events.push_back({PairEvent::TriggerExit, it->first.first, it->first.second, it->second.a,
-                                  it->second.b});
-            it = pairs.erase(it);
+            if (state.trigger) events.push_back({PairEvent::TriggerExit, key.first, key.second, state.a, state.b});
         }
+        pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(kept), pairs.end());
         for (auto& [key, t] : now) {
-            if (!t.deep || pairs.count(key)) continue;
+            if (!t.deep || FindPair(key)) continue;
             PairEvent e{t.trigger ? PairEvent::TriggerEnter : PairEvent::CollisionEnter, key.first, key.second,
                         Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider)};
             e.point = t.point;
@@ -530,7 +592,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Deliver(std::vector<PairEvent>& events) {
-        std::vector<Component*> receivers;
+        ScratchList<Component*>::Lease lease(ScratchList<Component*>::ForThread());
+        std::vector<Component*>& receivers = *lease;
         for (PairEvent& e : events) {
             Collider* a = e.a.Get();
             Collider* b = e.b.Get();
@@ -544,7 +607,7 @@ struct PhysicsWorld::Impl {
             }
             // An enter counts only if both are still there when its turn comes.
             if (!a->state_ || !b->state_) continue;
-            pairs[{e.sa, e.sb}] = {e.a, e.b, e.kind == PairEvent::TriggerEnter};
+            SetPair({e.sa, e.sb}, {e.a, e.b, e.kind == PairEvent::TriggerEnter});
             if (e.kind == PairEvent::TriggerEnter) {
                 Receivers(*a, receivers);
                 for (Component* c : receivers) c->OnTriggerEnter(*b);
@@ -576,9 +639,13 @@ struct PhysicsWorld::Impl {
         world.Step(dt);
         ++steps;
         WriteBack();
+        // A step run from inside a contact message finds the kept list taken and uses its own.
         std::vector<PairEvent> events;
+        events.swap(eventScratch);
         ScanContacts(events);
         Deliver(events);
+        events.clear();
+        eventScratch.swap(events);
     }
 
     // Ends the removed collider's overlaps; its partners hear an exit unless the whole scene is
@@ -586,22 +653,19 @@ struct PhysicsWorld::Impl {
     void EndPairs(Collider& c, ColliderState& st) {
         bool teardown = !(c.IsDestroying() || c.gameObject().IsDestroying() ||
                           !c.gameObject().activeInHierarchy() || !c.enabled());
-        std::vector<Ref<Collider>> partners;
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            if (it->first.first != st.sequence && it->first.second != st.sequence) {
-                ++it;
-                continue;
-            }
-            if (it->second.trigger) partners.push_back(it->first.first == st.sequence ? it->second.b : it->second.a);
-            it = pairs.erase(it);
-        }
+        ScratchList<Ref<Collider>>::Lease partners(ScratchList<Ref<Collider>>::ForThread());
+        std::erase_if(pairs, [&](const std::pair<PairKey, PairState>& p) {
+            if (p.first.first != st.sequence && p.first.second != st.sequence) return false;
+            if (p.second.trigger) partners->push_back(p.first.first == st.sequence ? p.second.b : p.second.a);
+            return true;
+        });
         if (teardown) return;
-        std::vector<Component*> receivers;
-        for (auto& p : partners) {
+        ScratchList<Component*>::Lease receivers(ScratchList<Component*>::ForThread());
+        for (auto& p : *partners) {
             Collider* other = p.Get();
             if (!other || !other->state_) continue;
-            Receivers(*other, receivers);
-            for (Component* comp : receivers) comp->OnTriggerExit(c);
+            Receivers(*other, *receivers);
+            for (Component* comp : *receivers) comp->OnTriggerExit(c);
         }
     }
 

@@ -18,8 +18,11 @@ using std::experimental::coroutine_traits;
 using std::experimental::suspend_always;
 }  // namespace std
 #endif
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+
+#include "platform/routines/RoutineFrames.h"
 
 namespace isles {
 
@@ -39,6 +42,8 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        static void* operator new(std::size_t size) { return routine_detail::AllocateFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routine_detail::FreeFrame(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
