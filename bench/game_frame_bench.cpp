@@ -5,9 +5,10 @@
 //  - BM_GameHour/1 and /10: an hour of game time with the bot, the second with ten times the trees
 //    and rocks (each one copied on a ring around itself); the iteration time is the whole hour's
 //    wall time, bot included, and the counters give the tick's median, p99 and worst frame.
-// An allocation counter replaces the global operator new of this binary: `allocs/steady frame` is
-// the mean number of heap allocations of a tick in which no component was created or destroyed
-// (spawns and their clean-up allocate by nature).
+// An allocation counter replaces the global operator new of this binary and Bullet's allocation
+// hooks (Bullet allocates past operator new): `allocs/steady frame` is the mean number of heap
+// allocations of a tick in which no component was created or destroyed (spawns and their clean-up
+// allocate by nature). Recast and Detour's own allocations are not counted.
 // ISLES_SLOW_FRAMES=1 prints each tick of an hour over 2 ms with its CLOCK_MONOTONIC start and end
 // (nanoseconds), to pick those frames out of a `perf record -k mono` of the run.
 // ISLES_ALLOC_TRACE=1 also prints where the steady frames of BM_GamePlayedFrame allocate: the

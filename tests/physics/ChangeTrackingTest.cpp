@@ -2,6 +2,7 @@
 // ancestors is seen by the next query, and bodies come and go in any order.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "PhysicsTestParts.h"
@@ -118,4 +119,76 @@ TEST(PhysicsChangeTracking, BodiesComeAndGoInAnyOrder) {
     RunFor(scene, 3.0f);
     EXPECT_NEAR(crates[1]->transform().position().y, 0.5f, 0.02f);
     EXPECT_EQ(Physics(scene).OverlapSphere({30, 0.5f, 0}, 0.1f).size(), 1u);
+}
+
+namespace {
+
+// A ball dropped onto a static ground that grows under it, frame after frame (a tweened scale).
+// `refresh` decides how the ground's new scale reaches the physics: as a rescale, or by switching
+// the collider off and on, which builds everything afresh.
+struct GrowingGround {
+    Scene scene{1};
+    GameObject& ground = scene.CreateObject("Ground");
+    GameObject& ball = MakeSphere(scene, "Ball", {0, 0.7f, 0}, 0.25f);
+    Collider* collider = nullptr;
+
+    explicit GrowingGround(ShapeKind kind) {
+        switch (kind) {
+            case ShapeKind::Box: {
+                auto& box = ground.AddComponent<BoxCollider>();
+                box.SetSize({4, 0.05f, 4});  // thin: the box's margin follows its thickness
+                collider = &box;
+                break;
+            }
+            case ShapeKind::Sphere: {
+                auto& sphere = ground.AddComponent<SphereCollider>();
+                sphere.SetRadius(0.5f);
+                ground.transform().SetPosition({0, -0.5f, 0});
+                collider = &sphere;
+                break;
+            }
+            default: {
+                auto& capsule = ground.AddComponent<CapsuleCollider>();
+                capsule.SetRadius(0.3f);
+                capsule.SetHeight(3);
+                capsule.SetDirection(CapsuleDirection::X);
+                ground.transform().SetPosition({0, -0.3f, 0});
+                collider = &capsule;
+                break;
+            }
+        }
+        ball.AddComponent<Rigidbody>();
+    }
+
+    // The ball's pose after each frame, as raw bits.
+    std::vector<float> Run(bool rebuild) {
+        std::vector<float> out;
+        for (int f = 0; f < 90; ++f) {
+            float s = 1.0f + 0.04f * static_cast<float>(f);
+            ground.transform().SetLocalScale({1, s, 1});
+            if (rebuild) {
+                collider->SetEnabled(false);
+                collider->SetEnabled(true);
+            }
+            scene.Tick(1.0f / 60);
+            Vec3 p = ball.transform().position();
+            Quat q = ball.transform().rotation();
+            out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(PhysicsChangeTracking, ARescaledStaticCollidesExactlyAsOneBuiltAfresh) {
+    for (ShapeKind kind : {ShapeKind::Box, ShapeKind::Sphere, ShapeKind::Capsule}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        GrowingGround rescaled(kind), fresh(kind);
+        std::vector<float> a = rescaled.Run(false), b = fresh.Run(true);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+        // The ground really grew under the ball: it ends higher than where it had landed.
+        EXPECT_GT(a[a.size() - 6], a[7 * 30 + 1] + 0.03f);
+    }
 }

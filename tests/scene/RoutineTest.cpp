@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "TestComponents.h"
 #include "platform/scene/Scene.h"
 
@@ -142,4 +144,52 @@ TEST_F(Routines, DelayedCallsAndRoutinesDieWithTheirComponent) {
     (void)before;
     Run(10);  // nothing may run on the freed component (sanitizers would catch it)
     SUCCEED();
+}
+
+namespace {
+
+// Holds `N` words in its frame across its waits and reports whether they survived.
+class Keeper : public Behaviour {
+    ISLES_COMPONENT(Keeper)
+public:
+    int intact = 0, broken = 0;
+    template <size_t N>
+    Routine Hold(int id, int frames) {
+        std::array<int, N> words;
+        words.fill(id);
+        for (int i = 0; i < frames; ++i) co_await NextFrame();
+        bool ok = true;
+        for (int w : words) ok &= w == id;
+        (ok ? intact : broken)++;
+    }
+};
+
+}  // namespace
+
+// Frames of finished or stopped routines are handed to later ones: routines of many sizes, started,
+// stopped and finished in a mix, must each keep their own frame intact.
+TEST_F(Routines, RoutineFramesOfEverySizeStayTheirOwnWhileOthersComeAndGo) {
+    auto& k = go.AddComponent<Keeper>();
+    std::vector<RoutineHandle> started;
+    int id = 0, stopped = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (int j = 0; j < 4; ++j) {
+            int frames = 1 + (round + j) % 5;
+            switch ((round + j) % 4) {
+                case 0: started.push_back(StartRoutine(k, k.Hold<3>(++id, frames))); break;
+                case 1: started.push_back(StartRoutine(k, k.Hold<40>(++id, frames))); break;
+                case 2: started.push_back(StartRoutine(k, k.Hold<150>(++id, frames))); break;
+                default: started.push_back(StartRoutine(k, k.Hold<600>(++id, frames))); break;  // past the kept sizes
+            }
+        }
+        if (round % 3 == 0) {
+            RoutineHandle& h = started[started.size() - 2];
+            if (scene.Service<RoutineRunner>()->IsRunning(h)) ++stopped;
+            StopRoutine(k, h);
+        }
+        Run(1);
+    }
+    Run(10);
+    EXPECT_EQ(k.broken, 0);
+    EXPECT_EQ(k.intact + stopped, id);
 }
