@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "AddResource.h"
 #include "BarQTE.h"
@@ -79,6 +80,7 @@ void AutoPlay::Step(Scene& scene) {
     OnScreenJoystick* stick = FindObjectOfType<OnScreenJoystick>(scene);
     if (!player || !stick) return;  // the title, or a scene without a character to steer
     const double now = scene.GetTime().time;
+    at_ = player->transform().position();
     if (player->isQTEActive()) {
         stick->SetAxes(0, 0);
         PressBar(scene, *player);
@@ -146,11 +148,12 @@ void AutoPlay::SetGoal(Task task, GameObject* target, Vec3 where, float arrive, 
     if (goal_.task != task || goal_.target.Get() != target) {
         static const bool trace = std::getenv("ISLES_BOT_TRACE") != nullptr;
         if (trace)
-            std::fprintf(stderr, "bot %.1f task %d %s at %.0f,%.0f wants %zu\n", now, static_cast<int>(task),
-                         target ? target->name.c_str() : "-", where.x, where.z, needs_.Wanted().size());
+            std::fprintf(stderr, "bot %.1f task %d %s at %.0f,%.0f from %.0f,%.0f wants %zu\n", now,
+                         static_cast<int>(task), target ? target->name.c_str() : "-", where.x, where.z, at_.x, at_.z,
+                         needs_.Wanted().size());
         if (trace && needs_.Next())
             for (auto& [type, n] : needs_.Next()->lacking)
-                std::fprintf(stderr, "    lacks %s %d (kind %d)\n", EnumName(type).data(), n,
+                std::fprintf(stderr, "    lacks %s %d (kind %d)\n", std::string(EnumName(type)).c_str(), n,
                              static_cast<int>(needs_.Next()->kind));
         route_.Reset();
         goal_.since = now;
@@ -168,6 +171,10 @@ bool AutoPlay::Shunned(const GameObject* go, double now) const {
 }
 
 void AutoPlay::GiveUp(double now) {
+    static const bool trace = std::getenv("ISLES_BOT_TRACE") != nullptr;
+    if (trace)
+        std::fprintf(stderr, "bot %.1f gives up %d %s (%s)\n", now, static_cast<int>(goal_.task),
+                     goal_.target ? goal_.target->name.c_str() : "-", route_.Stuck(now) ? "stuck" : "slow");
     if (goal_.target) shunned_.push_back({goal_.target, now + 20});
     std::erase_if(shunned_, [now](auto& s) { return !s.first || now >= s.second; });
     ++counts_.givenUp;

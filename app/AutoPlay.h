@@ -6,7 +6,9 @@
 // point's zone once the inventory covers the price, walks to a hub or forge and presses its
 // button when it can pay, presses the bar event's button while the marker is in the zone,
 // claims finished side quests and keeps away from enemies while its health is low. It draws its
-// few random choices from its own seeded source, so a seed gives the same run.
+// few random choices from its own seeded source, so a seed gives the same run. With
+// ISLES_BOT_TRACE set it writes each change of goal (with where the player stands and what the
+// next wish lacks) and each goal it gives up to stderr, for reading what it did in a slow stretch.
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +80,7 @@ private:
     AutoPlayNeeds needs_;
     AutoPlayCounts counts_;
     Goal goal_;
+    Vec3 at_{};  // where the player stood this frame
     double nextDecision_ = 0;
     double nextMenuClick_ = 0;
     double nextNudge_ = 0;

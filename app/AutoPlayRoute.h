@@ -21,14 +21,16 @@ public:
     void Reset();
     // The stick's axes for this frame: towards `goal` from `from`, none once within `arrive` of it.
     Vec2 Steer(const NavigationWorld* nav, Vec3 from, Vec3 goal, float arrive, double now);
-    // No step closer to the goal for kStuckSeconds.
+    // No step closer to the goal, along the path, for kStuckSeconds.
     bool Stuck(double now) const { return now - bestAt_ > kStuckSeconds; }
 
 private:
-    void Plan(const NavigationWorld* nav, Vec3 from, Vec3 goal, double now);
+    // Plans the path; true when `goal` is a new one (not the last goal planned again).
+    bool Plan(const NavigationWorld* nav, Vec3 from, Vec3 goal, double now);
     static float Flat(Vec3 a, Vec3 b);
 
     std::vector<Vec3> corners_;
+    std::vector<float> after_;  // the path's length from each corner to the goal
     size_t next_ = 0;
     Vec3 goal_{};
     bool planned_ = false;

@@ -5,6 +5,7 @@
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Scene.h"
+#include "platform/util/PortableMath.h"
 
 using namespace isles;
 
@@ -50,4 +51,33 @@ TEST(AutoPlayRoute, StaysOnLandUntilABridgeJoinsTheIslands) {
     EXPECT_NEAR(last.y, 1.0f, 1e-3f);
     EXPECT_EQ(route.Steer(nav, {0, 0, 19.7f}, goal, 0.5f, 3), (Vec2{0, 0}));
     EXPECT_FALSE(route.Stuck(3 + AutoPlayRoute::kStuckSeconds - 0.5));
+}
+
+// The only way to the far island leads away from it first: east along a causeway, north, and
+// back west. Walked step by step as the stick points, the route reaches the goal without ever
+// calling itself stuck, since its headway is counted along the path, not in a straight line.
+TEST(AutoPlayRoute, ADetourAwayFromTheGoalIsHeadway) {
+    Scene scene(1);
+    Ground(scene, "Home", {0, -0.5f, 0}, {10, 1, 10});
+    Ground(scene, "Far", {0, -0.5f, 20}, {10, 1, 10});
+    Ground(scene, "East", {22.5f, -0.5f, 0}, {35, 1, 4});
+    Ground(scene, "North", {40, -0.5f, 10}, {4, 1, 24});
+    Ground(scene, "West", {22.5f, -0.5f, 20}, {35, 1, 4});
+    scene.Tick(1.0f / 60);
+    auto* nav = scene.Service<NavigationWorld>();
+
+    AutoPlayRoute route;
+    const Vec3 goal{0, 0, 20};
+    Vec3 at{0, 0, 0};
+    const float speed = 4, dt = 0.1f;
+    double now = 0;
+    for (; now < 60; now += dt) {
+        Vec2 axes = route.Steer(nav, at, goal, 0.5f, now);
+        ASSERT_FALSE(route.Stuck(now)) << "at " << at.x << ", " << at.z << " after " << now << " s";
+        if (axes.x == 0 && axes.y == 0) break;
+        at.x += axes.x * speed * dt;
+        at.z += axes.y * speed * dt;
+    }
+    EXPECT_LT(Hypot(at.x - goal.x, at.z - goal.z), 0.6f) << "arrived after " << now << " s";
+    EXPECT_GT(now, 20) << "the walk took the causeway";
 }
