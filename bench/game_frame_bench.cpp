@@ -5,10 +5,11 @@
 //  - BM_GameHour/1 and /10: an hour of game time with the bot, the second with ten times the trees
 //    and rocks (each one copied on a ring around itself); the iteration time is the whole hour's
 //    wall time, bot included, and the counters give the tick's median, p99 and worst frame.
-// An allocation counter replaces the global operator new of this binary and Bullet's allocation
-// hooks (Bullet allocates past operator new): `allocs/steady frame` is the mean number of heap
-// allocations of a tick in which no component was created or destroyed (spawns and their clean-up
-// allocate by nature). Recast and Detour's own allocations are not counted.
+// An allocation counter replaces the global operator new of this binary: `allocs/steady frame` is
+// the mean number of heap allocations of a tick in which no component was created or destroyed
+// (spawns and their clean-up allocate by nature). Bullet's memory comes from the physics layer's
+// pool, which asks operator new when it runs dry, so Bullet's heap allocations count too; Recast
+// and Detour allocate with malloc and are not counted.
 // ISLES_SLOW_FRAMES=1 prints each tick of an hour over 2 ms with its CLOCK_MONOTONIC start and end
 // (nanoseconds), to pick those frames out of a `perf record -k mono` of the run.
 // ISLES_ALLOC_TRACE=1 also prints where the steady frames of BM_GamePlayedFrame allocate: the
@@ -34,7 +35,6 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <nlohmann/json.hpp>
 
 #include "BenchGoals.h"
@@ -98,15 +98,6 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-namespace {
-// Bullet allocates through its own hooks (malloc by default), past operator new.
-void* CountedMalloc(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_trace) g_trace->Record();
-    return std::malloc(n ? n : 1);
-}
-void CountedFree(void* p) { std::free(p); }
-}  // namespace
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -375,7 +366,6 @@ BENCHMARK(BM_GamePlayedFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameHour)->Arg(1)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(CountedMalloc, CountedFree);
     using bench_goals::Goal;
     return bench_goals::RunWithGoals(
         argc, argv,

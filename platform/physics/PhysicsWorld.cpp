@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneContext.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/SteppedWorld.h"
@@ -18,6 +19,9 @@ namespace isles {
 using namespace physics_detail;
 
 namespace {
+
+// Bullet's hooks are set before main, ahead of any Bullet allocation.
+const bool kBulletMemoryInstalled = (InstallBulletMemory(), true);
 
 constexpr float kRayStartEpsilon = 1e-4f;  // hits closer than this mean the ray starts inside
 constexpr float kMaxRayLength = 1e5f;

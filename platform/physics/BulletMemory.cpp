@@ -1,0 +1,117 @@
+#include "platform/physics/BulletMemory.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace isles::physics_detail {
+
+namespace {
+
+// Each block starts with a header (16 bytes keeps the payload as aligned as malloc's).
+struct Header {
+    uint64_t magic;
+    uint32_t cls;
+    uint32_t unused;
+};
+static_assert(sizeof(Header) == 16);
+constexpr uint64_t kMagic = 0x42554c4c4d454d31ull;
+constexpr uint32_t kNoClass = 0xffffffffu;
+
+// Classes: 16-byte steps up to 1 KiB, then powers of two up to 64 KiB (sizes include the header).
+constexpr std::size_t kSmallStep = 16, kSmallLimit = 1024, kLargeLimit = 65536;
+constexpr uint32_t kSmallClasses = kSmallLimit / kSmallStep;  // class c holds (c + 1) * 16 bytes
+constexpr uint32_t kClasses = kSmallClasses + 6;              // 2, 4, 8, 16, 32, 64 KiB
+constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 22;
+
+uint32_t ClassOf(std::size_t total) {
+    if (total <= kSmallLimit) return static_cast<uint32_t>((total - 1) / kSmallStep);
+    if (total > kLargeLimit) return kNoClass;
+    uint32_t c = kSmallClasses;
+    for (std::size_t size = 2 * kSmallLimit; size < total; size *= 2) ++c;
+    return c;
+}
+
+std::size_t ClassSize(uint32_t c) {
+    if (c < kSmallClasses) return (c + 1) * kSmallStep;
+    return (2 * kSmallLimit) << (c - kSmallClasses);
+}
+
+struct Spare {
+    Spare* next;
+};
+
+thread_local bool t_poolGone = false;  // frees after the thread's pool is gone go to the heap
+
+struct Pool {
+    Spare* heads[kClasses] = {};
+    std::size_t counts[kClasses] = {};
+    ~Pool() {
+        t_poolGone = true;
+        for (Spare*& head : heads)
+            while (head) {
+                Spare* s = head;
+                head = s->next;
+                ::operator delete(reinterpret_cast<Header*>(s) - 1);
+            }
+    }
+};
+
+Pool& ThreadPool() {
+    thread_local Pool pool;
+    return pool;
+}
+
+void* Allocate(std::size_t size) {
+    std::size_t total = size + sizeof(Header);
+    uint32_t c = ClassOf(total);
+    if (c != kNoClass && !t_poolGone) {
+        Pool& pool = ThreadPool();
+        if (Spare* s = pool.heads[c]) {
+            pool.heads[c] = s->next;
+            --pool.counts[c];
+            return s;
+        }
+        total = ClassSize(c);
+    } else {
+        c = kNoClass;
+    }
+    auto* h = static_cast<Header*>(::operator new(total));
+    *h = {kMagic, c, 0};
+    return h + 1;
+}
+
+void Free(void* p) {
+    if (!p) return;
+    Header* h = static_cast<Header*>(p) - 1;
+    if (h->magic != kMagic) {
+        std::free(p);  // Bullet's default allocator made it, before the hooks were set
+        return;
+    }
+    uint32_t c = h->cls;
+    if (c != kNoClass && !t_poolGone) {
+        Pool& pool = ThreadPool();
+        if ((pool.counts[c] + 1) * ClassSize(c) <= kKeptBytesPerClass) {
+            auto* s = static_cast<Spare*>(p);
+            s->next = pool.heads[c];
+            pool.heads[c] = s;
+            ++pool.counts[c];
+            return;
+        }
+    }
+    ::operator delete(h);
+}
+
+}  // namespace
+
+void InstallBulletMemory() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustom(Allocate, Free);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace isles::physics_detail

@@ -1,0 +1,18 @@
+#pragma once
+// Internal to platform/physics: where Bullet's memory comes from.
+//
+// Bullet allocates behind our back all the time, and most of it comes and goes: a collider whose
+// scale changes is taken out of the world and put back (its broadphase proxy and tree nodes are
+// freed and made again), a static moves between the broadphase's trees, contact pairs come and go.
+// So Bullet's allocation hooks hand out blocks from per-thread free lists by size class and take
+// freed blocks back into them; the heap (operator new) is only asked when a list is empty. Bullet
+// itself runs exactly as before: only where its bytes live changes.
+//
+// Installed before main by the physics layer, so every block Bullet frees came from here; a block
+// without our header (allocated before the hooks were set) still goes back to malloc.
+namespace isles::physics_detail {
+
+// Sets Bullet's hooks; repeated calls do nothing.
+void InstallBulletMemory();
+
+}  // namespace isles::physics_detail
