@@ -24,7 +24,7 @@ constexpr uint32_t kNoClass = 0xffffffffu;
 constexpr std::size_t kSmallStep = 16, kSmallLimit = 1024, kLargeLimit = 65536;
 constexpr uint32_t kSmallClasses = kSmallLimit / kSmallStep;  // class c holds (c + 1) * 16 bytes
 constexpr uint32_t kClasses = kSmallClasses + 6;              // 2, 4, 8, 16, 32, 64 KiB
-constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 22;
+constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 20;
 
 uint32_t ClassOf(std::size_t total) {
     if (total <= kSmallLimit) return static_cast<uint32_t>((total - 1) / kSmallStep);
