@@ -36,7 +36,7 @@ Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 struct NavigationWorld::Impl {
     Impl(SceneContext& s, std::function<NavMeshSettings()> fn) : scene(s), settingsFn(std::move(fn)) {}
     ~Impl() {
-        FinishTile(false);
+        DropTiles();
         buildJob.reset();
         staleJobs.clear();
         for (NavMeshSurface* s : surfaces) s->registered_ = false;
@@ -77,16 +77,19 @@ struct NavigationWorld::Impl {
     std::vector<std::pair<Vec3, Vec3>> dirtyBoxes;       // geometry bounds that went away or moved
     TriangleSoup soup;                                   // everything, as last assembled
     std::vector<std::pair<int, int>> pendingTiles;       // in the order they were touched
-    // The tile being rasterized on a worker: started in one frame, put in place in the next.
+    // Tiles being rasterized on a worker, in the order they go in place: the first in the next
+    // frame, the second (started a frame ahead, so the worker has two frames for it) in the one
+    // after.
     struct TileJob {
         Impl* world = nullptr;
         int tx = 0, tz = 0;
         TileLayers layers;
         bool ok = false;
-        bool active = false;
     };
-    TileJob tileJob;
-    NavWorker worker;  // after what its task reads, so it stops first
+    std::array<TileJob, NavWorker::kMaxTasks> tileJobs;
+    int firstJob = 0, jobsOnTheWay = 0;
+    TileJob& JobOnTheWay(int i) { return tileJobs[static_cast<size_t>((firstJob + i) % NavWorker::kMaxTasks)]; }
+    NavWorker worker;  // after what its tasks read, so it stops first
     // What carving an obstacle adds to the tile cache, worked out from where it stands: a
     // cylinder, or boxes (min, max). Pure data, so a build on a worker can carve the same.
     struct CarvePlan {
@@ -297,7 +300,7 @@ struct NavigationWorld::Impl {
 
     bool Build() {
         ApplySettings();
-        FinishTile(false);
+        DropTiles();
         buildAttempted = true;
         ++builds;
         auto t0 = std::chrono::steady_clock::now();
@@ -388,6 +391,7 @@ struct NavigationWorld::Impl {
         }
         surfacesChanged = false;
         FinishTile(true);  // it was rasterized from the soup about to change; a tile touched again comes again
+        TakeBackTiles();
         for (const NavMeshSurface* s : changedSurfaces) {
             auto it = std::find(surfaces.begin(), surfaces.end(), s);
             if (it == surfaces.end()) continue;
@@ -414,36 +418,60 @@ struct NavigationWorld::Impl {
         mesh.grid = grid;
     }
 
-    // One tile a frame: the one rasterized on a worker since the last frame is put in place (the
+    // One tile a frame: the one rasterized on a worker since the last frames is put in place (the
     // only part on the frame, a few tenths of a millisecond with the obstacles over it carved in
-    // the same build), and the next queued one starts. The worker is always joined in the next
-    // frame, so the result does not depend on its speed.
+    // the same build), and the queued ones start, two on their way. Each goes in place in its
+    // frame whether the worker is done or not, so the result does not depend on its speed.
     void ProcessTiles() {
         FinishTile(true);
-        if (pendingTiles.empty()) return;
-        TileJob& job = tileJob;
-        job.world = this;
-        job.active = true;
-        std::tie(job.tx, job.tz) = pendingTiles.front();
-        pendingTiles.erase(pendingTiles.begin());
-        worker.Start(
-            [](void* context) {
-                TileJob& j = *static_cast<TileJob*>(context);
-                const Impl& m = *j.world;
-                j.ok = RasterizeTile(m.settings, m.soup, m.mesh, j.tx, j.tz, j.layers);
-            },
-            &job);
+        while (jobsOnTheWay < NavWorker::kMaxTasks && !pendingTiles.empty()) {
+            TileJob& job = JobOnTheWay(jobsOnTheWay++);
+            job.world = this;
+            std::tie(job.tx, job.tz) = pendingTiles.front();
+            pendingTiles.erase(pendingTiles.begin());
+            worker.Start(
+                [](void* context) {
+                    TileJob& j = *static_cast<TileJob*>(context);
+                    const Impl& m = *j.world;
+                    j.ok = RasterizeTile(m.settings, m.soup, m.mesh, j.tx, j.tz, j.layers);
+                },
+                &job);
+        }
     }
 
+    // The tile due in this frame: put in place (when `install`) or dropped.
     void FinishTile(bool install) {
-        if (!tileJob.active) return;
-        TileJob& job = tileJob;
-        worker.Finish();
+        if (jobsOnTheWay == 0) return;
+        TileJob& job = JobOnTheWay(0);
+        worker.Finish(&job);
         bool ok = job.ok;
         if (!ok) Log::Error("Navigation: building tile " + std::to_string(job.tx) + "," + std::to_string(job.tz) + " failed");
         if (install && ok && built) InstallTile(mesh, job.tx, job.tz, job.layers);
         FreeLayers(job.layers);
-        job.active = false;
+        firstJob = (firstJob + 1) % NavWorker::kMaxTasks;
+        --jobsOnTheWay;
+    }
+
+    // Every tile on its way, dropped (a full build replaces them all).
+    void DropTiles() {
+        for (int i = 0; i < jobsOnTheWay; ++i) {
+            TileJob& job = JobOnTheWay(i);
+            worker.Cancel(&job);
+            FreeLayers(job.layers);
+        }
+        jobsOnTheWay = 0;
+    }
+
+    // The tiles started ahead go back to the front of the queue, to be rasterized again when
+    // their turn comes (the geometry is about to change under them).
+    void TakeBackTiles() {
+        for (int i = jobsOnTheWay - 1; i >= 0; --i) {
+            TileJob& job = JobOnTheWay(i);
+            worker.Cancel(&job);
+            FreeLayers(job.layers);
+            pendingTiles.insert(pendingTiles.begin(), {job.tx, job.tz});
+        }
+        jobsOnTheWay = 0;
     }
 
     // ---- obstacles ----------------------------------------------------------------------------
@@ -603,7 +631,7 @@ struct NavigationWorld::Impl {
         if (!Nearest(a.transform().position(), kSnapExtents, ref, p)) {
             // An agent that comes with new ground (an enemy spawned on an island that was just
             // revealed) waits for the rebuild, which places it; only one left off it is a fault.
-            if (surfacesChanged || !pendingTiles.empty() || tileJob.active) return;
+            if (surfacesChanged || !pendingTiles.empty() || jobsOnTheWay > 0) return;
             if (!s.warnedOff) Log::Warning("NavMeshAgent on '" + a.gameObject().name + "' is not near the navmesh");
             s.warnedOff = true;
             return;
@@ -721,7 +749,7 @@ bool NavigationWorld::Build() { return impl_->Build(); }
 bool NavigationWorld::HasNavMesh() const { return impl_->built; }
 int NavigationWorld::BuildCount() const { return impl_->builds; }
 bool NavigationWorld::RebuildPending() const {
-    return impl_->surfacesChanged || !impl_->pendingTiles.empty() || impl_->tileJob.active || impl_->carvePending;
+    return impl_->surfacesChanged || !impl_->pendingTiles.empty() || impl_->jobsOnTheWay > 0 || impl_->carvePending;
 }
 double NavigationWorld::LastBuildMilliseconds() const { return impl_->buildMs; }
 void NavigationWorld::UpdateObstacles() { impl_->UpdateObstacles(0); }

@@ -5,7 +5,7 @@
 // the tile cache, then moves the crowd of agents and writes their positions to their transforms.
 // When surfaces come, go or move after the build, the tiles under their old and new geometry are
 // rebuilt once they have been still for kSettleFrames frames, one tile a frame (rasterized on a
-// worker, put in place in the next frame), while agents walk on. Tiles lie on a lattice fixed to
+// worker a frame or two ahead, put in place in its own frame), while agents walk on. Tiles lie on a lattice fixed to
 // the world's origin, so new ground beyond the built tiles only adds tiles; the result is the
 // navmesh a full build gives. Ground that takes the heights beyond their step (much higher or
 // lower), or a grid outgrowing the room the mesh was made with, builds everything again at once.
