@@ -171,6 +171,24 @@ TEST(NavigationRebuild, GroundBeyondTheBuiltGridOnlyAddsItsTilesAndEndsAsAFullBu
     }
 }
 
+TEST(NavigationRebuild, GroundChangedWhileTilesAreOnTheirWayEndsAsAFullBuild) {
+    World w(true), fresh(true);
+    // About 24 tiles, one a frame: the second change settles while many are still to come,
+    // some already rasterized ahead from the geometry it changes.
+    const Vec3 plainAt{0, -0.5f, 50}, plainSize{60, 1, 36}, farAt{70, -0.5f, 0}, farSize{12, 1, 12};
+    Ground(w.scene, "Plain", plainAt, plainSize);
+    for (int i = 0; i <= NavigationWorld::kSettleFrames + 2; ++i) w.scene.Tick(kFrame);
+    ASSERT_TRUE(w.nav().RebuildPending());
+    Ground(w.scene, "Far", farAt, farSize);
+    for (int i = 0; i <= NavigationWorld::kSettleFrames; ++i) w.scene.Tick(kFrame);
+    ASSERT_TRUE(w.nav().RebuildPending());
+    w.Settle();
+    Ground(fresh.scene, "Plain", plainAt, plainSize);
+    Ground(fresh.scene, "Far", farAt, farSize);
+    fresh.nav().Build();
+    ExpectSameTiles(w.nav(), fresh.nav(), "two changes");
+}
+
 TEST(NavigationRebuild, GroundAtAnotherHeightBuildsEverythingAgain) {
     World w(true), fresh(true);
     int builds = w.nav().BuildCount();
