@@ -54,8 +54,10 @@ benchmark::Counter PerItem(benchmark::State& state, int n) {
                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A whole frame of 10,000 components (2,500 objects × 4 classes, one of which has no hooks). The
-// classes follow each other in a fixed cycle, or (second argument 1) in a shuffled order.
+// A whole frame of 10,000 components (2,500 objects × 4 classes, one of which has no hooks),
+// created with the classes in a fixed cycle, or (second argument 1) in a shuffled order. The scene
+// runs them class by class either way, so the two should cost the same; BM_BareVirtualCalls shows
+// what the shuffled order would cost if they ran as created.
 void BM_FrameDispatch(benchmark::State& state) {
     Scene scene(1);
     const int n = static_cast<int>(state.range(0));
@@ -93,9 +95,10 @@ void BM_FrameWithWaitingStarts(benchmark::State& state) {
     benchmark::DoNotOptimize(g_sink);
 }
 
-// The floor under the frame walk: the same components called straight from a vector, with no
-// lifecycle checks. The difference to BM_FrameDispatch is what the scene's bookkeeping costs; the
-// shuffled run (second argument 1) shows what unpredicted indirect calls cost by themselves.
+// The same components called straight from a vector, with no lifecycle checks. Cycled, it is the
+// floor under the frame walk (the difference to BM_FrameDispatch is the scene's bookkeeping); the
+// shuffled run (second argument 1) shows what unpredicted indirect calls cost by themselves, about
+// 8 ns each here, which the scene's class-by-class walk avoids.
 void BM_BareVirtualCalls(benchmark::State& state) {
     Scene scene(1);
     const int n = static_cast<int>(state.range(0));

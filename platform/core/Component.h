@@ -90,9 +90,8 @@ public:
     const LifeState& Life() const { return life_; }
 
     // Update or LateUpdate of this object's class called by name, without the virtual lookup.
-    // The frame loop keeps one beside each component: a direct call whose target is read from the
-    // frame list itself, so a mispredicted target is found out a few cycles sooner than through
-    // the object's virtual table.
+    // The frame loop keeps one for each class it runs and calls it for that class's components
+    // one after another, so the call's target comes from the loop, not from each object.
     using FrameHook = void (*)(Component&);
 
 protected:

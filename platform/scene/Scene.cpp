@@ -116,14 +116,32 @@ void* Scene::FindService(std::type_index type) {
 
 // ---- lifecycle -------------------------------------------------------------------------------
 
-void Scene::AddFrameCall(std::vector<FrameCall>& list, Component* c, bool late) {
-    Component::FrameHook hook = c->DirectFrameHook(late);
-    if (!hook) hook = late ? [](Component& x) { x.LateUpdate(); } : [](Component& x) { x.Update(); };
+Scene::ClassCalls* Scene::FindClassCalls(std::vector<ClassCalls>& list, const Component* c) {
+    auto known = classRanks_.find(c->Kind());
+    if (known == classRanks_.end()) return nullptr;  // a transform, or a template's component
+    const uint32_t rank = known->second;
+    auto it = std::lower_bound(list.begin(), list.end(), rank,
+                               [](const ClassCalls& k, uint32_t r) { return k.rank < r; });
+    return it != list.end() && it->rank == rank ? &*it : nullptr;
+}
+
+void Scene::AddFrameCall(std::vector<ClassCalls>& list, Component* c, bool late) {
+    ClassCalls* calls = FindClassCalls(list, c);
+    if (!calls) {
+        // Every component of one concrete class has the same hook.
+        Component::FrameHook hook = c->DirectFrameHook(late);
+        if (!hook) hook = late ? [](Component& x) { x.LateUpdate(); } : [](Component& x) { x.Update(); };
+        const uint32_t rank = classRanks_.at(c->Kind());
+        auto at = std::upper_bound(list.begin(), list.end(), rank,
+                                   [](uint32_t r, const ClassCalls& k) { return r < k.rank; });
+        calls = &*list.insert(at, ClassCalls{rank, hook, {}});
+    }
+    // A component that waited (disabled) starts after younger ones of its class: find its place.
+    auto& items = calls->items;
     const uint64_t seq = c->Life().sequence;
-    auto it = std::upper_bound(list.begin(), list.end(), seq, [](uint64_t s, const FrameCall& f) {
-        return s < f.component->Life().sequence;
-    });
-    list.insert(it, FrameCall{c, hook});
+    auto it = std::upper_bound(items.begin(), items.end(), seq,
+                               [](uint64_t s, const Component* x) { return s < x->Life().sequence; });
+    items.insert(it, c);
 }
 
 void Scene::OnComponentAdded(Component& c) {
@@ -135,6 +153,7 @@ void Scene::OnComponentAdded(Component& c) {
         c.MutableLife().awoken = c.MutableLife().started = true;
         return;
     }
+    classRanks_.try_emplace(c.Kind(), static_cast<uint32_t>(classRanks_.size()));
     if (batch_) return;
     if (c.gameObject().activeInHierarchy()) {
         Awaken(c);
@@ -216,24 +235,26 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates(bool late) {
-    auto& list = late ? lateUpdates_ : updates_;
-    bool drop = false;
-    // Starts only happen in step 2, so the list does not grow while we walk it.
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i].component;
-        // Components live in separate allocations: fetch a few ahead while this one runs.
-        if (i + 8 < n && list[i + 8].component) __builtin_prefetch(list[i + 8].component);
-        if (!c) continue;
-        // enabledNotified is kept equal to "active and enabled" by Enable/Disable; reading it
-        // instead of asking the object keeps the walk inside the component's own memory.
-        if (!c->Life().enabledNotified || c->IsDestroying()) continue;
-        list[i].hook(*c);
-        if (late ? !c->WantsLateUpdate() : !c->WantsUpdate()) {
-            list[i].component = nullptr;
-            drop = true;
+    // Starts only happen in step 2, so neither the classes nor their lists grow while we walk.
+    for (ClassCalls& calls : late ? lateUpdates_ : updates_) {
+        const Component::FrameHook hook = calls.hook;
+        auto& items = calls.items;
+        bool drop = false;
+        for (size_t i = 0, n = items.size(); i < n; ++i) {
+            Component* c = items[i];
+            // Components live in separate allocations: fetch a few ahead while this one runs.
+            if (i + 8 < n) __builtin_prefetch(items[i + 8]);
+            // enabledNotified is kept equal to "active and enabled" by Enable/Disable; reading it
+            // instead of asking the object keeps the walk inside the component's own memory.
+            if (!c->Life().enabledNotified || c->IsDestroying()) continue;
+            hook(*c);
+            if (late ? !c->WantsLateUpdate() : !c->WantsUpdate()) {
+                items[i] = nullptr;
+                drop = true;
+            }
         }
+        if (drop) std::erase(items, nullptr);
     }
-    if (drop) std::erase_if(list, [](const FrameCall& f) { return !f.component; });
 }
 
 void Scene::Tick(float realSeconds) {
@@ -341,9 +362,15 @@ void Scene::ForgetComponent(Component* c) {
     else drop(components_);
     Index().Removed(*c);  // a template's component was never indexed: nothing to drop
     drop(pendingStart_);
-    auto dropCall = [c](std::vector<FrameCall>& v) { std::erase_if(v, [c](const FrameCall& f) { return f.component == c; }); };
-    dropCall(updates_);
-    dropCall(lateUpdates_);
+    if (!c->Life().started) return;  // never in the frame lists
+    for (auto* list : {&updates_, &lateUpdates_}) {
+        ClassCalls* calls = FindClassCalls(*list, c);
+        if (!calls) continue;  // left already: its class needs no frames of that kind
+        auto& items = calls->items;
+        auto it = std::lower_bound(items.begin(), items.end(), seq,
+                                   [](const Component* a, uint64_t s) { return a->Life().sequence < s; });
+        if (it != items.end() && *it == c) items.erase(it);
+    }
 }
 
 void Scene::DestroyComponentNow(Component& c) {

@@ -2,14 +2,15 @@
 // The scene: owns every object (live ones and templates), the platform systems and the frame loop.
 //
 // One frame (Tick):
-//  1. time; 2. Start for components that have not started; 3. physics; 4. Update in creation order;
-//  5. routines and delayed calls; 6. navigation, then animators; 7. tweens; 8. LateUpdate;
+//  1. time; 2. Start for components that have not started; 3. physics; 4. Update, class by class;
+//  5. routines and delayed calls; 6. navigation, then animators; 7. tweens; 8. LateUpdate, likewise;
 //  9. end of frame: due delayed destructions, then pending destructions (OnDestroy, then freed);
 //  then the input's per-frame edges are cleared.
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/SceneContext.h"
@@ -102,12 +103,16 @@ private:
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void MarkDestroying(GameObject& go);
-    // A component in the frame loop and the hook that runs it (null once it has left).
-    struct FrameCall {
-        Component* component;
+    // The frame loop's components of one class, in creation order, and the hook that runs them.
+    // A class's components run back to back, so the loop's indirect call always goes where it
+    // went last time and is predicted; the classes run in `rank` order.
+    struct ClassCalls {
+        uint32_t rank;
         Component::FrameHook hook;
+        std::vector<Component*> items;
     };
-    static void AddFrameCall(std::vector<FrameCall>& list, Component* c, bool late);
+    void AddFrameCall(std::vector<ClassCalls>& list, Component* c, bool late);
+    ClassCalls* FindClassCalls(std::vector<ClassCalls>& list, const Component* c);
     void ForgetComponent(Component* c);
 
     Time time_;
@@ -118,7 +123,11 @@ private:
     std::vector<Component*> components_;                 // live components, creation order
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;  // RunStarts' working list
-    std::vector<FrameCall> updates_, lateUpdates_;  // creation order
+    std::vector<ClassCalls> updates_, lateUpdates_;  // by rank
+    // A class's rank: the order in which the scene saw the first live component of each class.
+    // Templates do not count, so the classes of the loaded world come first, in the order of the
+    // scene file, and a class first spawned at run time follows them.
+    std::unordered_map<const ComponentKind*, uint32_t> classRanks_;
     std::vector<Object*> pendingDestroy_;
     struct Delayed {
         RefBase target;

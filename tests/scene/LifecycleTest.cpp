@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
 
 #include "TestComponents.h"
 #include "platform/scene/Scene.h"
@@ -34,39 +37,101 @@ public:
     void Update() override { Journal().push_back(label + ".LoudUpdate"); }
 };
 
+// Two classes whose Update notes their label and then runs a one-off action.
+class Actor : public Behaviour {
+public:
+    std::string label;
+    std::function<void()> action;
+    void Update() override {
+        Journal().push_back(label);
+        if (auto run = std::exchange(action, nullptr)) run();
+    }
+};
+class ActorA : public Actor {
+    ISLES_COMPONENT(ActorA)
+};
+class ActorB : public Actor {
+    ISLES_COMPONENT(ActorB)
+};
+template <class T>
+Actor& MakeActor(Scene& scene, const std::string& label) {
+    Actor& a = scene.CreateObject(label).AddComponent<T>();
+    a.label = label;
+    return a;
+}
+
 }  // namespace
 
-TEST_F(Lifecycle, UpdatesRunEachClassesOwnHookInCreationOrderWhateverTheClassMix) {
-    std::vector<std::string> update, late;
+// The frame loop runs class by class: the classes in the order their first live component was made
+// (a template's does not count), each class's components in creation order, each with its own hook.
+TEST_F(Lifecycle, UpdatesRunClassByClassInFirstCreationOrderThenCreationOrder) {
+    scene.CreateTemplate("t").AddComponent<Echo>();  // takes no place: Echo's first live one comes last
+    GameObject& first = scene.CreateObject("first");
+    Add(first, "w");  // the first Recorder, which starts after the others
+    first.SetActive(false);
+    std::map<std::string, std::vector<std::string>> update, lateUpdate;  // by class
     for (int i = 0; i < 9; ++i) {
         GameObject& go = scene.CreateObject("o");
         const std::string label = std::to_string(i);
-        switch (i * 7 % 3) {  // classes interleaved: 0, 1, 2, 0, ...
+        switch (i * 2 % 3) {  // classes interleaved: 0, 2, 1, 0, ...
             case 0:
                 Add(go, label);
-                update.push_back(label + ".Update");
-                late.push_back(label + ".Late");
+                update["0 Recorder"].push_back(label + ".Update");
+                lateUpdate["0 Recorder"].push_back(label + ".Late");
                 break;
             case 1:
                 go.AddComponent<Echo>().label = label;
-                update.push_back(label + ".EchoUpdate");
-                late.push_back(label + ".EchoLate");
+                update["2 Echo"].push_back(label + ".EchoUpdate");
+                lateUpdate["2 Echo"].push_back(label + ".EchoLate");
                 break;
             default:
                 NextLabel() = label;
                 go.AddComponent<LoudRecorder>();
-                update.push_back(label + ".LoudUpdate");
-                late.push_back(label + ".Late");  // inherited
+                update["1 Loud"].push_back(label + ".LoudUpdate");
+                lateUpdate["1 Loud"].push_back(label + ".Late");  // inherited
                 break;
         }
         go.AddComponent<Passive>();  // leaves the loop after its first frame
     }
     scene.Tick(0.1f);
+    first.SetActive(true);  // "w" starts after the other Recorders, yet runs first: made first
+    update["0 Recorder"].insert(update["0 Recorder"].begin(), "w.Update");
+    lateUpdate["0 Recorder"].insert(lateUpdate["0 Recorder"].begin(), "w.Late");
+    scene.Tick(0.1f);
     Journal().clear();
     scene.Tick(0.1f);
-    std::vector<std::string> want = update;
-    want.insert(want.end(), late.begin(), late.end());
+    std::vector<std::string> want;
+    for (auto* byClass : {&update, &lateUpdate})
+        for (auto& [kind, calls] : *byClass) want.insert(want.end(), calls.begin(), calls.end());
     EXPECT_EQ(Journal(), want);
+}
+
+// What an Update changes about others takes effect as the walk reaches them: a class still to
+// come sees it this frame, one already passed next frame. A new component waits for its Start.
+TEST_F(Lifecycle, ChangesMadeDuringTheWalkFollowTheClassOrder) {
+    Actor& a1 = MakeActor<ActorA>(scene, "a1");  // made interleaved, run as a1 a2 a3, then b1 b4 (b3)
+    Actor& b1 = MakeActor<ActorB>(scene, "b1");
+    Actor& a2 = MakeActor<ActorA>(scene, "a2");
+    a2.SetEnabled(false);  // never started
+    Actor& b2 = MakeActor<ActorB>(scene, "b2");
+    Actor& a3 = MakeActor<ActorA>(scene, "a3");
+    Actor& b4 = MakeActor<ActorB>(scene, "b4");
+    scene.Tick(0.1f);
+    b4.SetEnabled(false);  // started, then switched off
+    Ref<Actor> destroyed(&b2);
+    a1.action = [&] {
+        scene.Destroy(b2);  // its class is still to come: no Update this frame
+        a1.gameObject().AddComponent<ActorB>().label = "b3";  // wakes now, starts next frame
+    };
+    b1.action = [&] { a2.SetEnabled(true); };  // its class has passed: starts and runs next frame
+    a3.action = [&] { b4.SetEnabled(true); };  // its class is still to come: runs this frame
+    Journal().clear();
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a1", "a3", "b1", "b4"}));
+    EXPECT_FALSE(destroyed);
+    Journal().clear();
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a1", "a2", "a3", "b1", "b4", "b3"}));
 }
 
 TEST_F(Lifecycle, AwakeAtOnceStartBeforeFirstFrameThenUpdateAndLate) {
