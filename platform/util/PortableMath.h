@@ -1,18 +1,146 @@
 #pragma once
 // Single-precision functions that give the same bits on every build. The C libraries' float sin,
 // cos, tan, asin, acos, atan, atan2 and hypot differ in the last bit between the desktop's and the
-// browser's, and one bit is enough for two runs of the same seed to part ways. Their double
-// functions agree to far below a float's last bit, so these evaluate in double and round once;
-// hypot is plain IEEE arithmetic (exact products, one rounded sum, a correctly rounded sqrt).
-// (powf, expf, logf, exp2f and log2f already agree and are left alone.) Game state goes through
-// these; drawing may use the C library directly.
+// browser's, and one bit is enough for two runs of the same seed to part ways.
+//
+// Sin and Cos are our own: a reduction by quarter turns carried in two doubles and a Taylor
+// polynomial, in plain double arithmetic (no library call, no fused multiply-add: each product
+// stands in its own statement, so no compiler may fuse it), so every IEEE double platform
+// computes the very same bits. The double result is within about an ulp of the true value, so
+// rounded to a float it is the correctly rounded float unless the true value lies a hair from
+// a float tie. Angles of 2^27 rad and more (where a float's steps are 16 rad apart) go to the
+// library's double functions, as all of them did before.
+//
+// The others evaluate in double through the C library and round once: the double functions agree
+// to far below a float's last bit. Hypot is plain IEEE arithmetic (exact products, one rounded
+// sum, a correctly rounded sqrt). (powf, expf, logf, exp2f and log2f already agree and are left
+// alone.) Game state goes through these; drawing may use the C library directly.
 #include <cmath>
-#include "platform/util/PortableMath.h"
+#include <cstddef>
+#include <cstdint>
 
 namespace isles {
 
-inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+namespace portable_detail {
+
+// s + e == a + b exactly, s the rounded sum.
+inline void TwoSum(double a, double b, double& s, double& e) {
+    s = a + b;
+    double bv = s - a;
+    double av = s - bv;
+    double eb = b - bv;
+    double ea = a - av;
+    e = ea + eb;
+}
+
+// c[0] + c[1]·z + ... + c[7]·z^7 in Estrin's order (pairs, then pairs of pairs): three
+// dependent steps where Horner's order takes eight.
+inline double Poly8(const double (&c)[8], double z) {
+    double z2 = z * z;
+    double z4 = z2 * z2;
+    double a0 = c[1] * z;
+    a0 = a0 + c[0];
+    double a1 = c[3] * z;
+    a1 = a1 + c[2];
+    double a2 = c[5] * z;
+    a2 = a2 + c[4];
+    double a3 = c[7] * z;
+    a3 = a3 + c[6];
+    double b0 = a1 * z2;
+    b0 = b0 + a0;
+    double b1 = a3 * z2;
+    b1 = b1 + a2;
+    double p = b1 * z4;
+    return p + b0;
+}
+
+constexpr double kSinTerms[8] = {-0x1.5555555555555p-3, 0x1.1111111111111p-7,  -0x1.a01a01a01a01ap-13,
+                                 0x1.71de3a556c734p-19, -0x1.ae64567f544e4p-26, 0x1.6124613a86d09p-33,
+                                 -0x1.ae7f3e733b81fp-41, 0x1.952c77030ad4ap-49};  // -1/3!, 1/5!, ..., 1/17!
+constexpr double kCosTerms[8] = {0x1.5555555555555p-5,  -0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-16,
+                                 -0x1.27e4fb7789f5cp-22, 0x1.1eed8eff8d898p-29, -0x1.93974a8c07c9dp-37,
+                                 0x1.ae7f3e733b81fp-45, -0x1.6827863b97d97p-53};  // 1/4!, -1/6!, ..., -1/18!
+
+// sin(hi + lo) for |hi| <= pi/4 + a little and |lo| far below |hi|: hi plus a small
+// tail, the tail turned by cos(hi) ≈ 1 - hi²/2. The Taylor terms up to r^17 leave out less than
+// 2e-19.
+inline double SinKernel(double hi, double lo) {
+    double z = hi * hi;
+    double p = Poly8(kSinTerms, z);
+    double half = 0.5 * z;
+    double hz = hi * z;
+    double cube = hz * p;
+    double bent = half * lo;
+    double tail = lo - bent;
+    tail = tail + cube;
+    return hi + tail;
+}
+
+// cos(hi + lo), the same range, up to r^18: 1 - hi²/2 carried as two doubles, then the small
+// rest, turned by sin(hi) ≈ hi.
+inline double CosKernel(double hi, double lo) {
+    double z = hi * hi;
+    double q = Poly8(kCosTerms, z);
+    double half = 0.5 * z;
+    double s, e;
+    TwoSum(1.0, -half, s, e);
+    double zz = z * z;
+    double quartic = zz * q;
+    double turn = hi * lo;
+    double rest = e + quartic;
+    rest = rest - turn;
+    return s + rest;
+}
+
+// x - n·pi/2 as hi + lo; returns n mod 4. pi/2 is split into three 25-bit parts and a double.
+// For |x| < 2^27 the products n·part are exact but the last, and so are the first two
+// differences: x and n·p1 lie within a factor of two, and what is left is a multiple of 2^-50
+// below 1. The third difference is rounded; its error is caught. Small x gets n = 0 and comes
+// back as it is.
+inline int Reduce(double x, double& hi, double& lo) {
+    double t = x * 0x1.45f306dc9c883p-1;  // x · 2/pi
+    double shifted = t + 0x1.8p52;
+    double n = shifted - 0x1.8p52;         // rounded to the nearest integer
+    double p1 = n * 0x1.921fb5p+0;
+    double p2 = n * 0x1.110b46p-26;
+    double p3 = n * 0x1.1a6263p-54;
+    double p4 = n * 0x1.8a2e03707344ap-81;
+    double r1 = x - p1;
+    double r2 = r1 - p2;
+    hi = r2 - p3;
+    // The rounding error of the last difference, exactly: either it was exact (|r2| below 2^-25)
+    // or |r2| is above |p3|.
+    double done = r2 - hi;
+    double err = done - p3;
+    lo = err - p4;
+    return static_cast<int>(static_cast<int64_t>(n) & 3);
+}
+
+constexpr double kReduceLimit = 134217728.0;  // 2^27
+constexpr double kSign[2] = {1.0, -1.0};
+
+inline double SinDouble(double x) {
+    if (!(std::fabs(x) < kReduceLimit)) return std::isfinite(x) ? std::sin(x) : x / x;
+    if (std::fabs(x) < 0x1p-27) return x;  // sin x rounds to x here (and keeps -0)
+    double hi, lo;
+    int n = Reduce(x, hi, lo);
+    double v = (n & 1) ? CosKernel(hi, lo) : SinKernel(hi, lo);
+    return v * kSign[(n >> 1) & 1];  // sin, cos, -sin, -cos
+}
+
+inline double CosDouble(double x) {
+    if (!(std::fabs(x) < kReduceLimit)) return std::isfinite(x) ? std::cos(x) : x / x;
+    if (std::fabs(x) < 0x1p-27) return 1.0;
+    double hi, lo;
+    int n = Reduce(x, hi, lo);
+    double v = (n & 1) ? SinKernel(hi, lo) : CosKernel(hi, lo);
+    return v * kSign[((n + 1) >> 1) & 1];  // cos, -sin, -cos, sin
+}
+
+}  // namespace portable_detail
+
+inline float Sin(float x) { return static_cast<float>(portable_detail::SinDouble(static_cast<double>(x))); }
+inline float Cos(float x) { return static_cast<float>(portable_detail::CosDouble(static_cast<double>(x))); }
 inline float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
 inline float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
 inline float Acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }

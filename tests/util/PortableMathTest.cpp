@@ -1,0 +1,84 @@
+// Our own Sin and Cos must round to the very floats the C library's double sin and cos round to
+// (what the game used before), bit for bit: every fixed-seed run and the replay hash rest on it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/util/PortableMath.h"
+
+namespace isles {
+namespace {
+
+uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+float FromBits(uint32_t b) {
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+}
+float LibSin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+float LibCos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+
+// Counts the floats (of both signs) where ours and the library's differ, reporting the first few.
+struct Differences {
+    int64_t sin = 0, cos = 0, checked = 0;
+    void Check(float x) {
+        ++checked;
+        if (Bits(Sin(x)) != Bits(LibSin(x)) && !(std::isnan(Sin(x)) && std::isnan(LibSin(x))) && sin++ < 5)
+            ADD_FAILURE() << "Sin(" << std::hexfloat << x << ") = " << Sin(x) << ", the library's " << LibSin(x);
+        if (Bits(Cos(x)) != Bits(LibCos(x)) && !(std::isnan(Cos(x)) && std::isnan(LibCos(x))) && cos++ < 5)
+            ADD_FAILURE() << "Cos(" << std::hexfloat << x << ") = " << Cos(x) << ", the library's " << LibCos(x);
+    }
+};
+
+// Every 251st float below 2^27 (the range the reduction covers), both signs: some ten million
+// inputs through every binade, subnormals included. ISLES_TRIG_STRIDE=1 checks all 2.6 billion
+// (a couple of minutes); they were checked so, with no difference.
+TEST(PortableMath, SinAndCosRoundToTheLibrarysFloatsAcrossTheReducedRange) {
+    uint32_t stride = 251;
+    if (const char* s = std::getenv("ISLES_TRIG_STRIDE")) stride = static_cast<uint32_t>(std::max(1L, std::atol(s)));
+    Differences d;
+    const uint32_t end = Bits(134217728.0f);
+    for (uint64_t b = 0; b < end; b += stride) {
+        float x = FromBits(static_cast<uint32_t>(b));
+        d.Check(x);
+        d.Check(-x);
+    }
+    EXPECT_EQ(d.sin, 0);
+    EXPECT_EQ(d.cos, 0);
+    EXPECT_GT(d.checked, int64_t{end / stride});
+}
+
+// Where a reduction goes wrong first: the floats nearest multiples of a quarter turn (where the
+// result is all cancellation), the ends of the quadrants and of the reduced range, zeros and
+// what lies outside.
+TEST(PortableMath, SinAndCosAgreeAtQuarterTurnsZerosAndBeyondTheRange) {
+    Differences d;
+    for (int64_t k = 0; k <= 2000000; k += (k < 4096 ? 1 : 997)) {
+        float at = static_cast<float>(static_cast<double>(k) * 1.57079632679489661923);
+        uint32_t b = Bits(at);
+        for (uint32_t n = b > 64 ? b - 64 : 0; n <= b + 64; ++n) {
+            d.Check(FromBits(n));
+            d.Check(-FromBits(n));
+        }
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float x : {0.0f, -0.0f, 1e-45f, 0x1p-27f, 0x1.fffffep-28f, 0.78539816f, 0.78539822f, 134217728.0f,
+                    134217712.0f, 1e9f, 3.4e38f, inf, -inf, std::numeric_limits<float>::quiet_NaN()})
+        d.Check(x), d.Check(-x);
+    EXPECT_EQ(d.sin, 0);
+    EXPECT_EQ(d.cos, 0);
+    EXPECT_EQ(Bits(Sin(-0.0f)), Bits(-0.0f));
+    EXPECT_TRUE(std::isnan(Sin(inf)) && std::isnan(Cos(-inf)));
+}
+
+}  // namespace
+}  // namespace isles
