@@ -226,20 +226,35 @@ private:
     }
 };
 
-// Writes q / 10^digits with `digits` decimals (at least one digit before the point).
+// Writes q / 10^digits with `digits` decimals (at least one digit before the point), from the
+// last digit back, the whole part two digits at a time.
 inline char* WriteDigits(char* at, uint64_t q, int digits) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char tmp[32];
-    int len = 0;
-    do {
-        tmp[len++] = static_cast<char>('0' + q % 10);
+    char* p = tmp + sizeof tmp;
+    for (int i = 0; i < digits; ++i) {
+        *--p = static_cast<char>('0' + q % 10);
         q /= 10;
-    } while (q);
-    while (len <= digits) tmp[len++] = '0';
-    for (int i = len - 1; i >= 0; --i) {
-        *at++ = tmp[i];
-        if (i == digits && digits > 0) *at++ = '.';
     }
-    return at;
+    if (digits > 0) *--p = '.';
+    while (q >= 100) {
+        const char* pair = kPairs + 2 * (q % 100);
+        q /= 100;
+        *--p = pair[1];
+        *--p = pair[0];
+    }
+    if (q >= 10) {
+        *--p = kPairs[2 * q + 1];
+        *--p = kPairs[2 * q];
+    } else {
+        *--p = static_cast<char>('0' + q);
+    }
+    size_t n = static_cast<size_t>(tmp + sizeof tmp - p);
+    std::memcpy(at, p, n);
+    return at + n;
 }
 
 // Writes v with `digits` (0..3) decimals exactly as printf's "%.Nf" (and to_chars) do: the exact

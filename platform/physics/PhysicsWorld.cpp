@@ -375,7 +375,9 @@ struct PhysicsWorld::Impl {
         btTransform objectPose = ObjectPose(b.rb->transform());
         b.poseBasis = objectPose.getBasis();
         b.posePass = syncPass;
-        btTransform pose = objectPose * btTransform(btQuaternion::getIdentity(), b.com);
+        // The identity basis itself: the same bits as one made from the identity rotation,
+        // without working out a rotation matrix per moved body.
+        btTransform pose = objectPose * btTransform(btMatrix3x3::getIdentity(), b.com);
         b.body->setWorldTransform(pose);
         if (!b.kinematic) {
             // Moving a dynamic body's transform teleports it.
@@ -444,7 +446,7 @@ struct PhysicsWorld::Impl {
     void WriteBack() {
         for (auto& b : bodies) {
             if (!b || !b->inWorld || b->kinematic || !b->body->isActive()) continue;
-            btTransform w = b->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b->com);
+            btTransform w = b->body->getWorldTransform() * btTransform(btMatrix3x3::getIdentity(), -b->com);
             Transform& t = b->rb->transform();
             t.SetPosition(FromBt(w.getOrigin()));
             if (!b->rb->freezeRotation_) t.SetRotation(FromBt(w.getRotation()));
