@@ -323,8 +323,40 @@ def bridge_geometry(a, b):
     return [ax, 0, (lo + hi) / 2], [5, hi - lo + 1], (0, 1 if bz > az else -1)
 
 
-def bridge(id_, a, b):
-    pos, size, _ = bridge_geometry(a, b)
+FAR_SPANS = {far: near for near, far in W.SPANS.items()}
+
+
+def crossing(id_):
+    """The bridge a bridge object belongs to: itself, or for a far span the crossing it ends."""
+    return FAR_SPANS.get(id_, id_)
+
+
+def span_geometry(id_):
+    """Centre, size and direction of a bridge object: a whole bridge, or one half of a crossing
+    built in two spans (the halves overlap by half a unit in the middle)."""
+    a, b = W.BRIDGES[crossing(id_)]
+    pos, size, (dx, dz) = bridge_geometry(a, b)
+    if crossing(id_) not in W.SPANS:
+        return pos, size, (dx, dz)
+    axis = 0 if dx else 1
+    length = size[axis]
+    half = length / 2 + 0.25
+    shift = (length - half) / 2 * (1 if id_ in FAR_SPANS else -1)
+    pos = [pos[0] + dx * shift, 0, pos[2] + dz * shift]
+    size = list(size)
+    size[axis] = half
+    return pos, size, (dx, dz)
+
+
+def bridge_objects():
+    ids = []
+    for i in W.BRIDGES:
+        ids += [i, W.SPANS[i]] if i in W.SPANS else [i]
+    return ids
+
+
+def bridge(id_):
+    pos, size, _ = span_geometry(id_)
     return island(id_, "Bridge", pos, size, [], color=(0.5, 0.36, 0.2), active=False, tag="Untagged")
 
 
@@ -407,7 +439,7 @@ def world():
     water_size = [max(xs) - min(xs) + 80, 1, max(zs) - min(zs) + 80]
     return ([obj(None, "Water", water_at, comps=[mesh("Plane", [0.15, 0.35, 0.6], water_size, lit=False)])] +
             [themed_island(k) for k in W.ISLANDS] +
-            [bridge(i, a, b) for i, (a, b) in W.BRIDGES.items()] +
+            [bridge(i) for i in bridge_objects()] +
             [hub(h) for h in W.HUBS] + [forge(t) for t in W.FORGES])
 
 
@@ -449,9 +481,9 @@ def units_per_minute(resource):
     return W.DROPS_PER_MINUTE
 
 
-def pace_class(kind):
+def pace_class(kind, reveal=None):
     if kind == "Bridge":
-        return "bridge"
+        return "span" if crossing(reveal) in W.SPANS else "bridge"
     if kind == "smallIsland":
         return "islet"
     if kind.endswith("Dungeon"):
@@ -468,7 +500,7 @@ def price_rows(point_id, price):
     kind = W.TREE[keys.index(point_id)][2]
     total = sum(m for _, m in price)
     if keys.index(point_id) >= keys.index(W.PACE_FROM):
-        pace = W.POINT_PACE.get(point_id, W.PACE[pace_class(kind)])
+        pace = W.POINT_PACE.get(point_id, W.PACE[pace_class(kind, W.TREE[keys.index(point_id)][3])])
         scale = pace / total * W.AREA_PACE.get(paid_on(W.TREE[keys.index(point_id)][3]), 1)
     else:
         scale = W.EARLY_STRETCH
@@ -480,8 +512,8 @@ def revealed_island(reveal):
     """The island a point's structure stands on (a bridge counts as the island it leaves)."""
     if reveal in W.ISLANDS:
         return reveal
-    if reveal in W.BRIDGES:
-        return W.BRIDGES[reveal][0]
+    if crossing(reveal) in W.BRIDGES:
+        return W.BRIDGES[crossing(reveal)][0]
     if reveal in W.HUBS:
         return W.HUBS[reveal][1]
     return W.FORGES[reveal][2]
@@ -496,11 +528,10 @@ def paid_on(reveal):
 
 
 def marker_position(point_id, kind, reveal):
-    """Bridges: on the island's edge before the bridge; islands: on the far end of the bridge that
-    leads there; hubs and forges: in front of the structure."""
-    if reveal in W.BRIDGES:
-        a, b = W.BRIDGES[reveal]
-        pos, size, (dx, dz) = bridge_geometry(a, b)
+    """Bridges: on the island's edge before the bridge (a far span's on the near span); islands: on
+    the far end of the bridge that leads there; hubs and forges: in front of the structure."""
+    if crossing(reveal) in W.BRIDGES:
+        pos, size, (dx, dz) = span_geometry(reveal)
         length = size[0] if dx else size[1]
         return [pos[0] - dx * (length / 2 + 2.5), 0, pos[2] - dz * (length / 2 + 2.5)]
     if reveal in W.ISLANDS:

@@ -182,6 +182,13 @@ BRIDGES = {
     "bridgeSilverEast": ("silver", "mist"), "bridgeGoldEast": ("gold", "sun"), "bridgeGoldSouth": ("gold", "dune"),
     "bridgeRedWest": ("red", "grotto"), "bridgeRedSouth": ("red", "vault"),
 }
+# Crossings built in two spans, each its own opening (the far span's id): on the later islands a
+# whole bridge was one long wait, often with a tool upgrade in it; two smaller steps keep something
+# opening while the player saves up.
+SPANS = {"bridgeCopperSouth": "bridgeCopperSouthFar", "bridgeCopperEast": "bridgeCopperEastFar",
+         "bridgeSilverEast": "bridgeSilverEastFar", "bridgeSilverSouth": "bridgeSilverSouthFar",
+         "bridgeGoldWest": "bridgeGoldWestFar", "bridgeGoldEast": "bridgeGoldEastFar",
+         "bridgeGoldSouth": "bridgeGoldSouthFar", "bridgeBlueSouth": "bridgeBlueSouthFar"}
 
 # Upgrade hubs: (upgrade kind, island, local position, first requirements, pool, next pool index,
 # amount range, colour). The pools grow one kind per upgrade in the order of the resource list.
@@ -233,34 +240,50 @@ TREE = [
     ("copperForge", "copperOreIsland", "copperForge", "Copper", [("CopperOre", 5), ("Bricks", 5)], "Copper", "Grunt"),
     ("bridgeCopperEast", "copperForge", "Bridge", "bridgeCopperEast", [("Copper", 1.5), ("Stone", 1.5)], "Copper",
      "Grunt"),
-    ("emberIslet", "bridgeCopperEast", "smallIsland", "ember", [("CopperOre", 3), ("Pearls", 3)], "Pearls", "Grunt"),
+    ("bridgeCopperEastFar", "bridgeCopperEast", "Bridge", "bridgeCopperEastFar", [("CopperOre", 1.5), ("Wood", 1.5)],
+     "Copper", "Grunt"),
+    ("emberIslet", "bridgeCopperEastFar", "smallIsland", "ember", [("CopperOre", 3), ("Pearls", 3)], "Pearls", "Grunt"),
     ("bridgeCopperSouth", "copperForge", "Bridge", "bridgeCopperSouth", [("Copper", 1), ("Iron", 1)], "CopperOre", "Grunt"),
-    ("silverOreIsland", "bridgeCopperSouth", "silverOreIsland", "silver", [("Copper", 6), ("Iron", 4), ("Pearls", 2)],
+    ("bridgeCopperSouthFar", "bridgeCopperSouth", "Bridge", "bridgeCopperSouthFar", [("Copper", 1), ("CopperOre", 1)],
+     "CopperOre", "Grunt"),
+    ("silverOreIsland", "bridgeCopperSouthFar", "silverOreIsland", "silver", [("Copper", 6), ("Iron", 4), ("Pearls", 2)],
      "SilverOre", "Bandit"),
     ("silverForge", "silverOreIsland", "silverForge", "Silver", [("SilverOre", 5), ("Copper", 5)], "Silver", "Bandit"),
     ("bridgeSilverEast", "silverForge", "Bridge", "bridgeSilverEast", [("Silver", 1.5), ("SilverOre", 1.5)], "Silver",
      "Bandit"),
-    ("mistIslet", "bridgeSilverEast", "smallIsland", "mist", [("SilverOre", 3), ("Pearls", 3)], "Pearls", "Bandit"),
+    ("bridgeSilverEastFar", "bridgeSilverEast", "Bridge", "bridgeSilverEastFar", [("SilverOre", 1.5), ("Wood", 1.5)],
+     "Silver", "Bandit"),
+    ("mistIslet", "bridgeSilverEastFar", "smallIsland", "mist", [("SilverOre", 3), ("Pearls", 3)], "Pearls", "Bandit"),
     ("bridgeSilverSouth", "silverForge", "Bridge", "bridgeSilverSouth", [("Silver", 1), ("CopperOre", 1)], "SilverOre", "Bandit"),
-    ("goldOreIsland", "bridgeSilverSouth", "goldOreIsland", "gold", [("Silver", 6), ("SilverOre", 4)], "GoldOre",
+    ("bridgeSilverSouthFar", "bridgeSilverSouth", "Bridge", "bridgeSilverSouthFar", [("Silver", 1), ("SilverOre", 1)],
+     "SilverOre", "Bandit"),
+    ("goldOreIsland", "bridgeSilverSouthFar", "goldOreIsland", "gold", [("Silver", 6), ("SilverOre", 4)], "GoldOre",
      "Cactus"),
     ("goldForge", "goldOreIsland", "goldForge", "Gold", [("GoldOre", 5), ("Silver", 5)], "Gold", "Cactus"),
     ("bridgeGoldEast", "goldForge", "Bridge", "bridgeGoldEast", [("Gold", 1.5), ("GoldOre", 1.5)], "Gold", "Cactus"),
-    ("sunIslet", "bridgeGoldEast", "smallIsland", "sun", [("GoldOre", 3), ("Pearls", 3)], "Pearls", "Cactus"),
+    ("bridgeGoldEastFar", "bridgeGoldEast", "Bridge", "bridgeGoldEastFar", [("GoldOre", 1.5), ("Wood", 1.5)],
+     "Gold", "Cactus"),
+    ("sunIslet", "bridgeGoldEastFar", "smallIsland", "sun", [("GoldOre", 3), ("Pearls", 3)], "Pearls", "Cactus"),
     ("bridgeGoldSouth", "sunIslet", "Bridge", "bridgeGoldSouth", [("Gold", 1.5), ("Wood", 1.5)], "Gold", "Cactus"),
-    ("duneIslet", "bridgeGoldSouth", "smallIsland", "dune", [("GoldOre", 3), ("Silver", 3)], "GoldOre", "Cactus"),
+    ("bridgeGoldSouthFar", "bridgeGoldSouth", "Bridge", "bridgeGoldSouthFar", [("GoldOre", 1.5), ("Gold", 1.5)],
+     "Gold", "Cactus"),
+    ("duneIslet", "bridgeGoldSouthFar", "smallIsland", "dune", [("GoldOre", 3), ("Silver", 3)], "GoldOre", "Cactus"),
     ("bridgeGoldWest", "goldForge", "Bridge", "bridgeGoldWest", [("Gold", 1), ("SilverOre", 1)], "GoldOre", "Cactus"),
-    ("blueGemDungeon", "bridgeGoldWest", "blueGemDungeon", "blue", [("Gold", 6), ("Bricks", 4), ("Pearls", 2)],
+    ("bridgeGoldWestFar", "bridgeGoldWest", "Bridge", "bridgeGoldWestFar", [("Gold", 1), ("GoldOre", 1)],
+     "GoldOre", "Cactus"),
+    ("blueGemDungeon", "bridgeGoldWestFar", "blueGemDungeon", "blue", [("Gold", 6), ("GoldOre", 4), ("Pearls", 2)],
      "BlueCrystal", "Skeleton"),
     ("blueGemForge", "blueGemDungeon", "blueGemForge", "BlueGem", [("BlueGemKey", 4), ("BlueCrystal", 5)],
      "BlueGem", "Beholder"),
     ("bridgeBlueSouth", "blueGemForge", "Bridge", "bridgeBlueSouth", [("BlueGemKey", 2), ("BlueGem", 3)],
      "BlueGemKey", "Beholder"),
-    ("redGemDungeon", "bridgeBlueSouth", "redGemDungeon", "red", [("BlueGem", 6), ("Gold", 5), ("Silver", 3)],
+    ("bridgeBlueSouthFar", "bridgeBlueSouth", "Bridge", "bridgeBlueSouthFar", [("BlueCrystal", 1.5), ("BlueGem", 1.5)],
+     "BlueGemKey", "Beholder"),
+    ("redGemDungeon", "bridgeBlueSouthFar", "redGemDungeon", "red", [("BlueGem", 6), ("Gold", 5), ("BlueCrystal", 3)],
      "RedCrystal", "ChestMonster"),
     ("redGemForge", "redGemDungeon", "redGemForge", "RedGem", [("RedGemKey", 2), ("RedCrystal", 5)], "RedGem",
      "ChestMonster"),
-    ("bridgeRedWest", "redGemForge", "Bridge", "bridgeRedWest", [("RedGem", 1.5), ("BlueGem", 1.5)], "RedGem",
+    ("bridgeRedWest", "redGemDungeon", "Bridge", "bridgeRedWest", [("BlueCrystal", 1.5), ("BlueGem", 1.5)], "RedGem",
      "ChestMonster"),
     ("crystalGrotto", "bridgeRedWest", "smallIsland", "grotto", [("RedCrystal", 4), ("BlueCrystal", 4)], "Pearls",
      "ChestMonster"),
@@ -273,22 +296,23 @@ FIXED_AMOUNTS = {"bridgeNorth", "forestIsland"}
 
 # From the winter island on, a point's minutes are only weights: the price is scaled to the
 # minutes its kind of structure takes, so the openings come at an even pace (the bot measured
-# about ten minutes of play for each of these) and none stands out as a wall.
+# about ten minutes of play for each of these) and none stands out as a wall. Each span of a
+# crossing built in two ("span") costs about two thirds of a whole bridge.
 PACE_FROM = "winterIsland"
-PACE = {"island": 21, "dungeon": 21, "forge": 17, "islet": 15, "bridge": 17}
+PACE = {"island": 21, "dungeon": 17, "forge": 17, "islet": 15, "bridge": 17, "span": 11}
 # Points that charge less than their kind: the first forge of the winter, copper and gold islands
-# and of each dungeon, and the blue dungeon's bridge, also wait for the tool levels their foes,
+# and of each dungeon also wait for the tool levels their foes,
 # nodes and quests ask for (two or three upgrades at once), and the red vault's gold and the
 # crystal grotto's blue crystals come from far away.
 POINT_PACE = {"ironForge": 14, "copperForge": 13, "goldForge": 9, "blueGemForge": 9, "redGemForge": 7,
-              "bridgeGoldWest": 14, "redVault": 8, "crystalGrotto": 12}
+              "redVault": 8, "crystalGrotto": 12}
 # A minute of the tables buys less play on the later islands: their nodes are tougher, their foes
 # fight longer and the ingredients lie further apart. These factors scale the prices of the points
 # paid for on each area (an island or islet counts as the area its bridge leaves) so that each area
 # opens at about the same pace; they come from `tools/balance.py` sweeps.
-AREA_PACE = {"winter": 1.0, "copper": 0.97, "silver": 0.75, "gold": 0.7, "blue": 1.0, "red": 0.64}
+AREA_PACE = {"winter": 1.0, "copper": 1.0, "silver": 0.9, "gold": 0.62, "blue": 1.15, "red": 0.64}
 # Before that the listed minutes stand, stretched by this much.
-EARLY_STRETCH = 2.8
+EARLY_STRETCH = 2.9
 
 # Automatic prices: the first point it prices costs `baseCost` of the newest kind, and every
 # point after that `multiplier` times more.
