@@ -53,7 +53,11 @@ void Animator::Reflect(Archive& ar) {
     }
 }
 
-void Animator::Awake() { Rebuild(); }
+void Animator::Awake() {
+    Rebuild();
+    // Events call into the object's components: make their tables while the object is being made.
+    for (auto& c : gameObject().Components()) c->PrepareOperations();
+}
 
 void Animator::OnEnable() {
     if (auto* sys = scene().Service<AnimationSystem>()) sys->Register(*this);
@@ -73,6 +77,12 @@ void Animator::Rebuild() {
     triggers_.assign(controller.parameters.size(), false);
     for (size_t i = 0; i < controller.parameters.size(); ++i) values_[i] = controller.parameters[i].defaultValue;
     selected_.assign(controller.selectors.size(), -1);
+    // FireEvents copies the events due into kept storage: size it for the clip with the most events,
+    // names included, so that a steady frame's events are assigned over strings that fit.
+    const AnimClip* most = nullptr;
+    for (const AnimState& s : controller.states)
+        if (!most || s.clip.events.size() > most->events.size()) most = &s.clip;
+    if (most && !firing_ && firingEvents_.size() < most->events.size()) firingEvents_ = most->events;
     for (AnimState& s : controller.states) {
         std::stable_sort(s.clip.events.begin(), s.clip.events.end(),
                          [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });

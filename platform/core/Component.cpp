@@ -35,11 +35,14 @@ SceneContext& Component::scene() const { return gameObject_->scene(); }
 bool Component::CallOperation(std::string_view name, const std::string& arg) {
     // A component's operations are bound to it and fixed by its class, so the table is made once:
     // animation events call into it several times a second.
-    if (!operations_) {
-        operations_ = std::make_unique<OperationTable>();
-        Operations(*operations_);
-    }
+    PrepareOperations();
     return operations_->Call(name, arg);
+}
+
+void Component::PrepareOperations() {
+    if (operations_) return;
+    operations_ = std::make_unique<OperationTable>();
+    Operations(*operations_);
 }
 
 void Component::TakeInstancePlace(uint32_t typeId) { scene().SetInstance(typeId, *this); }

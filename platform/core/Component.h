@@ -56,6 +56,9 @@ public:
     virtual void Operations(OperationTable&) {}
     // Calls an operation by name; false when this component offers none of that name.
     bool CallOperation(std::string_view name, const std::string& arg = {});
+    // Builds the operation table now rather than at the first call (an animator does it for its
+    // object's components when it wakes, so the first event of a spawned enemy allocates nothing).
+    void PrepareOperations();
 
     // Hooks. The default Update/LateUpdate mark the class as not needing frames, so the frame
     // loop stops visiting it after one call.

@@ -68,9 +68,19 @@ const std::string& Collider::name() const { return gameObject().name; }
 bool Collider::CompareTag(std::string_view t) const { return gameObject().tag == t; }
 
 void Collider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
+    const btVector3 scale = physics_detail::ToBt(transform().lossyScale());
+    const btTransform pose = physics_detail::ColliderPose(*this);
+    // A static collider already in the world has the very shape a build would give: take its
+    // triangles (a ground mesh would otherwise be copied and its tree built again for every look).
+    if (const physics_detail::ColliderState* st = state_;
+        st && !st->needsAttach && st->shape.shape && !st->shape.attachedToBody &&
+        st->shape.shapeVersion == ShapeVersion() && st->shape.scale == scale) {
+        physics_detail::AppendTriangles(st->shape, pose, vertices, indices);
+        return;
+    }
     physics_detail::BuiltShape shape;
-    physics_detail::BuildShape(Shape(), physics_detail::ToBt(transform().lossyScale()), false, shape);
-    physics_detail::AppendTriangles(shape, physics_detail::ColliderPose(*this), vertices, indices);
+    physics_detail::BuildShape(Shape(), scale, false, shape);
+    physics_detail::AppendTriangles(shape, pose, vertices, indices);
 }
 
 Transform* Collision::transform() const { return gameObject ? &gameObject->transform() : nullptr; }

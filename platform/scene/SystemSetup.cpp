@@ -18,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/util/ScratchList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -39,9 +40,9 @@ namespace {
 // (which knows no physics) gets their triangles.
 void AppendColliderTriangles(GameObject& go, bool includeChildren, std::vector<Vec3>& verts,
                              std::vector<int>& indices) {
-    std::vector<Collider*> colliders;
-    go.GetComponents(colliders);
-    for (Collider* c : colliders)
+    ScratchList<Collider*>::Lease colliders(ScratchList<Collider*>::ForThread());
+    go.GetComponents(*colliders);
+    for (Collider* c : *colliders)
         if (!c->isTrigger() && c->enabled()) c->AppendWorldTriangles(verts, indices);
     if (!includeChildren) return;
     for (Transform* child : go.transform().children()) {
