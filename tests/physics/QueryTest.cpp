@@ -287,3 +287,34 @@ TEST(PhysicsQuery, RaysAgreeWithTheExactAnswerOnManyBoxes) {
     }
     EXPECT_GT(checked, 100);
 }
+
+// The navmesh reads a collider's world triangles; a collider already in the world hands over the
+// shape it was built with, which must be the one its current scale and fields would give.
+TEST(PhysicsQuery, WorldTrianglesFollowScaleAndShapeBeforeAndAfterASync) {
+    Scene scene(1);
+    GameObject& go = scene.CreateObject("Ground");
+    go.transform().SetPosition({1, 2, 3});
+    auto& mesh = go.AddComponent<MeshCollider>();
+    mesh.SetPrimitive("Cube");
+    auto& box = go.AddComponent<BoxCollider>();
+    box.SetSize({2, 1, 3});
+    auto triangles = [&](Collider& c) {
+        std::vector<Vec3> v;
+        std::vector<int> i;
+        c.AppendWorldTriangles(v, i);
+        return std::make_pair(v, i);
+    };
+    auto before = std::make_pair(triangles(mesh), triangles(box));  // not in Bullet yet: built here
+    Physics(scene).SyncTransforms();
+    EXPECT_EQ(triangles(mesh), before.first);
+    EXPECT_EQ(triangles(box), before.second);
+    // A new scale or size not yet synced: the triangles already follow it.
+    go.transform().SetLocalScale({2, 1, 1});
+    box.SetSize({1, 1, 1});
+    auto scaledMesh = triangles(mesh), resizedBox = triangles(box);
+    EXPECT_NE(scaledMesh, before.first);
+    EXPECT_NE(resizedBox, before.second);
+    Physics(scene).SyncTransforms();
+    EXPECT_EQ(triangles(mesh), scaledMesh);
+    EXPECT_EQ(triangles(box), resizedBox);
+}
