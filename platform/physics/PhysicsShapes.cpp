@@ -55,7 +55,8 @@ struct SphereTriangleCallback final : btTriangleCallback {
 // so the result is the very shape a new allocation would give.
 template <class Shape, class... Args>
 std::unique_ptr<btCollisionShape> Renew(std::unique_ptr<btCollisionShape>& old, Args&&... args) {
-    if (old && typeid(*old) == typeid(Shape)) {
+    const btCollisionShape* was = old.get();
+    if (was && typeid(*was) == typeid(Shape)) {
         auto* p = static_cast<Shape*>(old.release());
         p->~Shape();
         return std::unique_ptr<btCollisionShape>(::new (p) Shape(std::forward<Args>(args)...));
