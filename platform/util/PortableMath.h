@@ -4,12 +4,13 @@
 // browser's, and one bit is enough for two runs of the same seed to part ways.
 //
 // Sin and Cos are our own: a reduction by quarter turns carried in two doubles and a Taylor
-// polynomial, in plain double arithmetic (no library call, no fused multiply-add: each product
-// stands in its own statement, so no compiler may fuse it), so every IEEE double platform
-// computes the very same bits. The double result is within about an ulp of the true value, so
-// rounded to a float it is the correctly rounded float unless the true value lies a hair from
-// a float tie. Angles of 2^27 rad and more (where a float's steps are 16 rad apart) go to the
-// library's double functions, as all of them did before.
+// polynomial, in plain double arithmetic, so every IEEE double platform computes the very same
+// bits. No library call, and no fused multiply-add: each operation stands in its own statement,
+// so a compiler that fuses within an expression (clang's default) finds nothing to fuse, and GCC
+// in ISO mode (as we build) fuses nothing at all. The double result is within about an ulp of
+// the true value, so rounded to a float it is the correctly rounded float unless the true value
+// lies a hair from a float tie. Angles of 2^27 rad and more (where a float's steps are 16 rad
+// apart) go to the library's double functions, as all of them did before.
 //
 // The others evaluate in double through the C library and round once: the double functions agree
 // to far below a float's last bit. Hypot is plain IEEE arithmetic (exact products, one rounded
