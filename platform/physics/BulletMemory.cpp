@@ -26,6 +26,20 @@ constexpr uint32_t kSmallClasses = kSmallLimit / kSmallStep;  // class c holds (
 constexpr uint32_t kClasses = kSmallClasses + 6;              // 2, 4, 8, 16, 32, 64 KiB
 constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 20;
 
+// Under AddressSanitizer every block goes straight back to the heap, so a use after free inside
+// Bullet is still caught there instead of landing in a block the pool handed out again.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepSpares = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepSpares = false;
+#else
+constexpr bool kKeepSpares = true;
+#endif
+#else
+constexpr bool kKeepSpares = true;
+#endif
+
 uint32_t ClassOf(std::size_t total) {
     if (total <= kSmallLimit) return static_cast<uint32_t>((total - 1) / kSmallStep);
     if (total > kLargeLimit) return kNoClass;
@@ -91,7 +105,7 @@ void Free(void* p) {
         return;
     }
     uint32_t c = h->cls;
-    if (c != kNoClass && !t_poolGone) {
+    if (kKeepSpares && c != kNoClass && !t_poolGone) {
         Pool& pool = ThreadPool();
         if ((pool.counts[c] + 1) * ClassSize(c) <= kKeptBytesPerClass) {
             auto* s = static_cast<Spare*>(p);
