@@ -95,6 +95,11 @@ struct BodyState {
     size_t index = 0;                       // place in the world's list
     bool moved = false;                     // its transform (or an ancestor) changed since the last sync
     bool compoundDirty = true;
+    // One solid collider, centred on the body and not turned against it: Bullet gets that
+    // collider's own shape instead of the compound. A sphere's bounds then survive a turn, so
+    // turning a body does not move its broadphase leaf. The compound is still built (one child,
+    // identity transform) so queries pose every solid the same way.
+    bool plain = false;
     bool inWorld = false;
     bool kinematic = false;  // as in Bullet
     int group = 0;

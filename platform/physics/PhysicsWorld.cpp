@@ -319,7 +319,13 @@ struct PhysicsWorld::Impl {
             volume += st->shape.volume;
         }
         if (volume > 0) com /= volume;
+        // One collider: its centre exactly, so its child transform has no offset left over.
+        if (b.solids.size() == 1) com = local[0].getOrigin();
         b.com = com;
+        b.plain = b.solids.size() == 1 && b.solids[0]->shape.shape->isConvex() &&
+                  std::fabs(std::fabs(local[0].getRotation().w()) - 1.0f) < 1e-6f;
+        // A plain body's shape sits at the body's own frame; drop the rounding left in the turn.
+        if (b.plain) local[0] = btTransform(btMatrix3x3::getIdentity(), com);
         btTransform shift(btQuaternion::getIdentity(), -com);
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
         for (size_t i = 0; i < b.solids.size(); ++i) {
@@ -328,8 +334,8 @@ struct PhysicsWorld::Impl {
             b.solids[i]->childRotation = compound->getChildTransform(static_cast<int>(i)).getRotation();
         }
         // Unit-mass inertia; ApplyBodyProps scales it by the mass.
-        if (b.solids.size() == 1 &&
-            std::fabs(std::fabs(local[0].getRotation().w()) - 1.0f) < 1e-6f) {
+        if (b.plain || (b.solids.size() == 1 &&
+                        std::fabs(std::fabs(local[0].getRotation().w()) - 1.0f) < 1e-6f)) {
             b.solids[0]->shape.shape->calculateLocalInertia(1.0f, b.inertia);
         } else if (!b.solids.empty()) {
             compound->calculateLocalInertia(1.0f, b.inertia);
@@ -337,8 +343,10 @@ struct PhysicsWorld::Impl {
             b.inertia = btVector3(0.1f, 0.1f, 0.1f);
         }
         b.compound = std::move(compound);
-        b.body->setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get())
-                                                   : b.compound.get());
+        btCollisionShape* shape = b.compound.get();
+        if (b.solids.empty()) shape = b.placeholder.get();
+        else if (b.plain) shape = b.solids[0]->shape.shape.get();
+        b.body->setCollisionShape(shape);
         ApplyBodyProps(b);
         btTransform pose = objPose * btTransform(btQuaternion::getIdentity(), com);
         b.body->setWorldTransform(pose);
@@ -406,6 +414,18 @@ struct PhysicsWorld::Impl {
                                    : ColliderPose(c);
             btTransform local = b.body->getWorldTransform().inverse() * pose;
             if (NearlyEqual(local, b.compound->getChildTransform(st.childIndex), st.childRotation)) return;
+            if (b.plain) {
+                // Its collider moved against the body (a child object of it): from now on the
+                // body is the one-child compound, whose child can follow.
+                bool wasIn = b.inWorld;
+                RemoveBodyFromWorld(b);
+                b.plain = false;
+                b.body->setCollisionShape(b.compound.get());
+                b.compound->updateChildTransform(st.childIndex, local, true);
+                st.childRotation = local.getRotation();
+                if (wasIn) AddBodyToWorld(b);
+                return;
+            }
             b.compound->updateChildTransform(st.childIndex, local, true);
             st.childRotation = local.getRotation();
             if (b.inWorld) world.updateSingleAabb(b.body.get());
@@ -505,6 +525,9 @@ struct PhysicsWorld::Impl {
             const btCollisionObject* o1 = m->getBody1();
             bool trig = ((o0->getCollisionFlags() | o1->getCollisionFlags()) &
                          btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+            // A body against a lone collider reports the point on the collider's surface,
+            // whichever way round Bullet keeps the pair.
+            bool pointOnA = o0->getUserIndex() != kKindBody && o1->getUserIndex() == kKindBody;
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& p = m->getContactPoint(j);
                 bool deep = p.getDistance() <= 0;
@@ -520,7 +543,8 @@ struct PhysicsWorld::Impl {
                 bool swap = a->sequence > b->sequence;
                 PairKey key = swap ? PairKey(b->sequence, a->sequence) : PairKey(a->sequence, b->sequence);
                 // Bullet's normal points from body1 to body0; keep it pointing from b to a.
-                points.push_back({key, points.size(), swap ? b : a, swap ? a : b, trig, deep, p.getPositionWorldOnB(),
+                points.push_back({key, points.size(), swap ? b : a, swap ? a : b, trig, deep,
+                                  pointOnA ? p.getPositionWorldOnA() : p.getPositionWorldOnB(),
                                   swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB});
             }
         }
