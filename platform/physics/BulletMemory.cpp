@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/util/ThreadFreeLists.h"
+
 namespace isles::physics_detail {
 
 namespace {
@@ -53,42 +55,20 @@ std::size_t ClassSize(uint32_t c) {
     return (2 * kSmallLimit) << (c - kSmallClasses);
 }
 
-struct Spare {
-    Spare* next;
-};
-
-thread_local bool t_poolGone = false;  // frees after the thread's pool is gone go to the heap
-
-struct Pool {
-    Spare* heads[kClasses] = {};
-    std::size_t counts[kClasses] = {};
-    ~Pool() {
-        t_poolGone = true;
-        for (Spare*& head : heads)
-            while (head) {
-                Spare* s = head;
-                head = s->next;
-                ::operator delete(reinterpret_cast<Header*>(s) - 1);
-            }
-    }
-};
-
-Pool& ThreadPool() {
-    thread_local Pool pool;
-    return pool;
-}
+struct BulletTag;
+using Lists = ThreadFreeLists<kClasses, BulletTag>;
 
 void* Allocate(std::size_t size) {
     std::size_t total = size + sizeof(Header);
     uint32_t c = ClassOf(total);
-    if (c != kNoClass && !t_poolGone) {
-        Pool& pool = ThreadPool();
-        if (Spare* s = pool.heads[c]) {
-            pool.heads[c] = s->next;
-            --pool.counts[c];
-            return s;
-        }
+    Lists* lists = c != kNoClass ? Lists::Mine() : nullptr;
+    if (lists) {
         total = ClassSize(c);
+        if (void* block = lists->Take(c)) {
+            auto* h = static_cast<Header*>(block);  // a kept block's header was overwritten
+            *h = {kMagic, c, 0};
+            return h + 1;
+        }
     } else {
         c = kNoClass;
     }
@@ -105,16 +85,9 @@ void Free(void* p) {
         return;
     }
     uint32_t c = h->cls;
-    if (kKeepSpares && c != kNoClass && !t_poolGone) {
-        Pool& pool = ThreadPool();
-        if ((pool.counts[c] + 1) * ClassSize(c) <= kKeptBytesPerClass) {
-            auto* s = static_cast<Spare*>(p);
-            s->next = pool.heads[c];
-            pool.heads[c] = s;
-            ++pool.counts[c];
+    if (kKeepSpares && c != kNoClass)
+        if (Lists* lists = Lists::Mine(); lists && lists->Keep(c, h, kKeptBytesPerClass / ClassSize(c)))
             return;
-        }
-    }
     ::operator delete(h);
 }
 

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/util/ThreadFreeLists.h"
+
 namespace isles::routine_detail {
 
 namespace {
@@ -10,32 +12,8 @@ constexpr std::size_t kGranule = 64;        // classes are multiples of this
 constexpr std::size_t kClasses = 16;        // up to 1 KiB
 constexpr std::size_t kKeptPerClass = 256;  // bounds what a burst of routines leaves behind
 
-struct Spare {
-    Spare* next;
-};
-
-// Set once the thread's pool is gone: frames freed later (a scene kept in a static ends after the
-// thread's own objects) go straight back to the heap.
-thread_local bool t_poolGone = false;
-
-struct Pool {
-    Spare* heads[kClasses] = {};
-    std::size_t counts[kClasses] = {};
-    ~Pool() {
-        t_poolGone = true;
-        for (Spare*& head : heads)
-            while (head) {
-                Spare* f = head;
-                head = f->next;
-                ::operator delete(f);
-            }
-    }
-};
-
-Pool& ThreadPool() {
-    thread_local Pool pool;
-    return pool;
-}
+struct FramesTag;
+using Lists = ThreadFreeLists<kClasses, FramesTag>;
 
 // The class of a frame size, or kClasses when it is too big to keep.
 std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
@@ -44,32 +22,20 @@ std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGra
 
 void* AllocateFrame(std::size_t size) {
     std::size_t c = ClassOf(size);
-    if (c >= kClasses || t_poolGone) return ::operator new(size);
-    Pool& pool = ThreadPool();
-    if (Spare* f = pool.heads[c]) {
-        pool.heads[c] = f->next;
-        --pool.counts[c];
-        return f;
-    }
-    return ::operator new((c + 1) * kGranule);
+    if (c < kClasses)
+        if (Lists* lists = Lists::Mine()) {
+            if (void* frame = lists->Take(c)) return frame;
+            return ::operator new((c + 1) * kGranule);
+        }
+    return ::operator new(size);
 }
 
 void FreeFrame(void* frame, std::size_t size) noexcept {
     if (!frame) return;
     std::size_t c = ClassOf(size);
-    if (c >= kClasses || t_poolGone) {
-        ::operator delete(frame);
-        return;
-    }
-    Pool& pool = ThreadPool();
-    if (pool.counts[c] >= kKeptPerClass) {
-        ::operator delete(frame);
-        return;
-    }
-    auto* f = static_cast<Spare*>(frame);
-    f->next = pool.heads[c];
-    pool.heads[c] = f;
-    ++pool.counts[c];
+    if (c < kClasses)
+        if (Lists* lists = Lists::Mine(); lists && lists->Keep(c, frame, kKeptPerClass)) return;
+    ::operator delete(frame);
 }
 
 }  // namespace isles::routine_detail
