@@ -206,6 +206,13 @@ void UiPainter::PaintText(const TextLabel& label, const Target& t) {
     if (!t.Map({r.xMin, r.Center().y}, left) || !t.Map(r.Center(), centre) || !t.Map({r.xMax(), r.Center().y}, right))
         return;
     std::vector<std::string> lines = Lines(label.text);
+    // A line wider than its rectangle is drawn smaller, all lines alike, so that it stays inside
+    // (a long quest title on a narrow panel) instead of running over the panel's edge.
+    float widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, font_->CalcTextSizeA(px, FLT_MAX, 0, line.c_str()).x);
+    float room = right.x - left.x;
+    if (widest > room && room > 0) px *= room / widest;
+    if (px < 1) return;
     float y = centre.y - 0.5f * px * static_cast<float>(lines.size());
     ImU32 ink = ToImColor(label.color, t.element->alpha);
     ImU32 shadow = ToImColor({0, 0, 0, 0.5f * label.color.a}, t.element->alpha);
