@@ -239,8 +239,27 @@ def save_now(page):
 
 
 def reload(page):
+    """Reloads and waits for the new page's first frame. The old page is marked first: a poll can
+    miss the moment between two pages (the new one may answer at once), so waiting for a gap in the
+    status is not enough; the new page is the one without the mark. A reload the browser has not
+    begun after a while (seen on a loaded machine) is asked for again."""
+    page.eval("window.islesOldPage = true")
     page.call("Page.reload", ignoreCache=False)
-    page.wait("the page to go", lambda s: not s, timeout=60)  # the old page's status is gone
+    end = time.time() + 60 * SLOW
+    asked_again = False
+    while True:
+        try:
+            if page.eval("window.islesOldPage !== true"):
+                break
+        except RuntimeError as e:  # between two pages there is nothing to ask
+            if "navigated" not in str(e) and "context" not in str(e):
+                raise
+        if time.time() > end:
+            raise TimeoutError(f"timed out after {60 * SLOW:.0f} s waiting for the page to go; last status {page.status()}")
+        if not asked_again and time.time() > end - 40 * SLOW:
+            page.call("Page.reload", ignoreCache=False)
+            asked_again = True
+        time.sleep(0.05)
     return first_frame(page)
 
 
@@ -264,8 +283,9 @@ def save_resume_and_reset(page, start):
     tap(page, *s["targets"]["Button_Yes"])
     page.wait("the deletion to reach the browser storage", lambda s: s["save"]["syncs"] > syncs, timeout=60)
     s = reload(page)
-    assert s["save"].get("resumed") is False, f"the save outlived Home's reset: {s}"
-    assert distance(s["player"], start) < 0.05, f"a fresh game starts at {start}, not {s['player']}"
+    # The fresh game may itself have been kept meanwhile (the 30 s keep, or the page going), and
+    # resumes then, still at the start: what must not come back is the play saved before Home.
+    assert distance(s["player"], start) < 0.05, f"the save outlived Home's reset: {s}"
     return {"resumedAt": [round(v, 2) for v in saved]}
 
 
