@@ -78,7 +78,10 @@ def clone(original, new_id, pos):
 HUD_RESOURCES = [r for r, _, _ in W.RESOURCES]
 UNLOCK_KINDS = sorted({p[2] for p in W.TREE} | {"smallIsland"})
 # The enemy goals' icons on the main quest panel: each kind's colour and its first two letters.
-ENEMY_ICONS = {e: (list(v[5]), e[:2]) for e, v in W.ENEMIES.items()}
+# An enemy's icon shows the first two letters of its name, except where those are already a
+# resource's glyph (the golem's "Go" is gold ore's, the ice giant's "Ic" ice crystals').
+ENEMY_GLYPHS = {"Golem": "Gm", "IceGiant": "IG"}
+ENEMY_ICONS = {e: (list(v[5]), ENEMY_GLYPHS.get(e, e[:2])) for e, v in W.ENEMIES.items()}
 # The target finder picks within VIEW_RADIUS; the tools reach that far from the chest, and a swing
 # sweeps SWING_HALF_ANGLE to either side, the view cone's half angle.
 VIEW_RADIUS = 2.5
@@ -838,15 +841,17 @@ def sprites():
     s = []
     for scene_ in (GATHERING, UNLOCKS, QUESTS, ENEMIES):
         s += [sp for sp in scene_.get("sprites", []) if sp["name"] not in {x["name"] for x in s}]
-    s = [x for x in s if x["name"] not in HUD_RESOURCES]
-    s += [{"name": r, "color": list(c), "glyph": g} for r, c, g in W.RESOURCES]
-    s += [{"name": n, "color": c, "glyph": g} for n, c, g in (
+    own = [{"name": r, "color": list(c), "glyph": g} for r, c, g in W.RESOURCES]
+    own += [{"name": n, "color": c, "glyph": g} for n, c, g in (
         ("Diamond", [0.4, 0.85, 1.0], "D"), ("Coin", [1.0, 0.8, 0.2], "$"), ("Panel", [0.1, 0.1, 0.15], ""),
         ("Bar", [0.3, 0.3, 0.3], ""), ("Zone", [0.2, 0.8, 0.3], ""), ("Marker", [1, 1, 1], "|"),
         ("Health", [0.85, 0.15, 0.15], ""), ("HealthTrail", [1, 0.85, 0.3], ""), ("Stick", [1, 1, 1], ""),
         ("Circle", [1, 1, 1], ""), ("Ring", [1, 1, 1], ""), ("Bridge", [0.5, 0.36, 0.2], "B"),
         ("Island", [0.35, 0.6, 0.3], "I"), ("Hub", [0.3, 0.5, 0.8], "H"), ("Upgrade", [0.9, 0.9, 0.3], "^"))]
-    s += [{"name": e, "color": c, "glyph": g} for e, (c, g) in ENEMY_ICONS.items()]
+    own += [{"name": e, "color": c, "glyph": g} for e, (c, g) in ENEMY_ICONS.items()]
+    # The game's own entries win over a sub-scene's sprite of the same name (the unlock scene's
+    # bridge shows "Br", which is the bricks' glyph here).
+    s = [x for x in s if x["name"] not in HUD_RESOURCES and x["name"] not in {o["name"] for o in own}] + own
     seen = set()
     s = [x for x in s if not (x["name"] in seen or seen.add(x["name"]))]
     # Round things are drawn round: the stick's base, the coins, the unlock circles, the rings.
