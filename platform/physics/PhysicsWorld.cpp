@@ -392,7 +392,7 @@ struct PhysicsWorld::Impl {
             b.body->setInterpolationWorldTransform(pose);
             b.body->activate(true);
         }
-        if (b.inWorld) world.updateSingleAabb(b.body.get());
+        if (b.inWorld) world.UpdateBounds(b.body.get());
     }
 
     void UpdateCollider(ColliderState& st) {
@@ -405,7 +405,7 @@ struct PhysicsWorld::Impl {
             btTransform pose = ColliderPose(c);
             if (NearlyEqual(pose, st.object->getWorldTransform())) return;
             st.object->setWorldTransform(pose);
-            world.updateSingleAabb(st.object.get());
+            world.UpdateBounds(st.object.get());
         } else if (st.childIndex >= 0 && st.body && st.body->compound) {
             BodyState& b = *st.body;
             // A collider on the body's own object, moved with it in this sync: the same rotation.
@@ -428,7 +428,7 @@ struct PhysicsWorld::Impl {
             }
             b.compound->updateChildTransform(st.childIndex, local, true);
             st.childRotation = local.getRotation();
-            if (b.inWorld) world.updateSingleAabb(b.body.get());
+            if (b.inWorld) world.UpdateBounds(b.body.get());
         }
     }
 

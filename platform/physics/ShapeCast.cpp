@@ -3,8 +3,12 @@
 // by one) the way the ray and overlap queries do.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -111,24 +115,47 @@ struct AnyPassingInBoxCallback final : btBroadphaseAabbCallback {
 // each time, and that was most of a quiet move's cost).
 bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
                      const SweepFilter& filter) {
-    auto* dbvt = dynamic_cast<btDbvtBroadphase*>(&broadphase);
-    if (!dbvt) {
+    // Only Bullet's own dbvt broadphase has the trees walked below (a subclass might not keep them).
+    if (typeid(broadphase) != typeid(btDbvtBroadphase)) {
         AnyPassingInBoxCallback cb;
         cb.filter = &filter;
         broadphase.aabbTest(lo, hi, cb);
         return cb.any;
     }
-    static thread_local std::vector<const btDbvtNode*> stack(64);
-    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-    for (const btDbvt& tree : dbvt->m_sets) {
+    auto& dbvt = static_cast<btDbvtBroadphase&>(broadphase);
+    static thread_local std::vector<const btDbvtNode*> kept(128);
+    std::vector<const btDbvtNode*>& store = kept;
+    const btDbvtNode** stack = store.data();
+    size_t capacity = store.size();
+#if defined(__SSE2__)
+    const __m128 lo4 = _mm_setr_ps(lo.x(), lo.y(), lo.z(), 0), hi4 = _mm_setr_ps(hi.x(), hi.y(), hi.z(), 0);
+#else
+    const btScalar lx = lo.x(), ly = lo.y(), lz = lo.z(), hx = hi.x(), hy = hi.y(), hz = hi.z();
+#endif
+    for (const btDbvt& tree : dbvt.m_sets) {
         if (!tree.m_root) continue;
         size_t n = 0;
         stack[n++] = tree.m_root;
         while (n) {
             const btDbvtNode* node = stack[--n];
-            if (!Intersect(node->volume, box)) continue;
+            // Bullet's Intersect of the node's bounds and the box: on every axis the node's low
+            // end at most the box's high one and its high end at least the box's low one (a NaN
+            // fails either way); the fourth lane is left out.
+            const btScalar* mi = node->volume.Mins().m_floats;
+            const btScalar* mx = node->volume.Maxs().m_floats;
+#if defined(__SSE2__)
+            __m128 both = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(mi), hi4), _mm_cmpge_ps(_mm_loadu_ps(mx), lo4));
+            bool meets = (_mm_movemask_ps(both) & 7) == 7;
+#else
+            bool meets = (mi[0] <= hx) & (mx[0] >= lx) & (mi[1] <= hy) & (mx[1] >= ly) & (mi[2] <= hz) & (mx[2] >= lz);
+#endif
+            if (!meets) continue;
             if (node->isinternal()) {
-                if (n + 2 > stack.size()) stack.resize(stack.size() * 2);
+                if (n + 2 > capacity) {
+                    store.resize(capacity * 2);
+                    stack = store.data();
+                    capacity = store.size();
+                }
                 stack[n++] = node->childs[0];
                 stack[n++] = node->childs[1];
             } else if (AnyPasses(static_cast<const btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject),
@@ -201,9 +228,6 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
                      const SweepFilter& filter, float skin) {
     float r = std::max(cs.radius, 1e-3f);
     float segment = std::max(cs.height - 2 * r, 0.0f);
-    btSphereShape sphere(r);
-    btCapsuleShape capsule(r, segment);
-    btConvexShape& shape = segment > 0 ? static_cast<btConvexShape&>(capsule) : sphere;
     skin = std::max(skin, 0.0f);
 
     MoveResult res;
@@ -220,6 +244,9 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
             return res;
         }
     }
+    btSphereShape sphere(r);
+    btCapsuleShape capsule(r, segment);
+    btConvexShape& shape = segment > 0 ? static_cast<btConvexShape&>(capsule) : sphere;
     Recover(world, shape, pos, filter, skin, res);
     const btVector3 target = pos + ToBt(motion);
     const btVector3 wanted = ToBt(motion);

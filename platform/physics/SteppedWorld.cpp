@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 namespace isles::physics_detail {
 
@@ -20,7 +21,77 @@ void SwapLists(btAlignedObjectArray<btCollisionObject*>& a, btAlignedObjectArray
 
 SteppedWorld::SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                            btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // A subclass could do its own setAabb: only Bullet's very type takes the short way.
+    if (broadphase && typeid(*broadphase) == typeid(btDbvtBroadphase)) dbvt_ = static_cast<btDbvtBroadphase*>(broadphase);
+}
+
+void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
+    auto* proxy = static_cast<btDbvtProxy*>(obj->getBroadphaseHandle());
+    // A dynamic body's bounds also cover its last pose (continuous collision), and a proxy in
+    // the resting tree goes back to the moving one: both are Bullet's to do.
+    if (!dbvt_ || !proxy || !obj->isStaticOrKinematicObject() || proxy->stage == btDbvtBroadphase::STAGECOUNT) {
+        updateSingleAabb(obj);
+        return;
+    }
+    // The bounds as updateSingleAabb works them out: the shape's, widened by the contact
+    // threshold on x, y and z (the fourth lane stays as the shape left it).
+    btVector3 lo, hi;
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+    const btScalar threshold = gContactBreakingThreshold;
+    btScalar* l = lo.m_floats;
+    btScalar* h = hi.m_floats;
+    l[0] -= threshold;
+    l[1] -= threshold;
+    l[2] -= threshold;
+    h[0] += threshold;
+    h[1] += threshold;
+    h[2] += threshold;
+    if (!obj->isStaticObject()) {
+        // Its size check, in its order of operations (huge or NaN bounds: Bullet's business).
+        btScalar dx = h[0] - l[0], dy = h[1] - l[1], dz = h[2] - l[2];
+        btScalar size2 = dx * dx;
+        size2 = size2 + dy * dy;
+        size2 = size2 + dz * dz;
+        if (!(size2 < btScalar(1e12))) {
+            updateSingleAabb(obj);
+            return;
+        }
+    }
+    // The leaf must overlap the bounds and hold them whole (Bullet asks both; any NaN fails).
+    const btScalar* mi = proxy->leaf->volume.Mins().m_floats;
+    const btScalar* mx = proxy->leaf->volume.Maxs().m_floats;
+    bool inside = (h[0] >= mi[0]) & (mx[0] >= l[0]) & (h[1] >= mi[1]) & (mx[1] >= l[1]) & (h[2] >= mi[2]) &
+                  (mx[2] >= l[2]) & (l[0] >= mi[0]) & (l[1] >= mi[1]) & (l[2] >= mi[2]) & (mx[0] >= h[0]) &
+                  (mx[1] >= h[1]) & (mx[2] >= h[2]);
+    if (!inside) {
+        dbvt_->setAabb(proxy, lo, hi, m_dispatcher1);
+        return;
+    }
+    // What setAabb does then: count the call, store the bounds, and relink the proxy at the
+    // head of the current stage (the order in which proxies later settle into the resting tree).
+    ++dbvt_->m_updates_call;
+    btDbvtProxy*& oldRoot = dbvt_->m_stageRoots[proxy->stage];
+    if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
+    else oldRoot = proxy->links[1];
+    if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+    proxy->stage = dbvt_->m_stageCurrent;
+    btDbvtProxy*& root = dbvt_->m_stageRoots[dbvt_->m_stageCurrent];
+    proxy->links[0] = nullptr;
+    proxy->links[1] = root;
+    if (root) root->links[0] = proxy;
+    root = proxy;
+}
+
+void SteppedWorld::updateAabbs() {
+    BT_PROFILE("updateAabbs");
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* obj = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || obj->isActive()) UpdateBounds(obj);
+    }
+}
 
 bool SteppedWorld::Skipped(const btCollisionObject& obj) {
     return obj.isStaticObject() && !btRigidBody::upcast(&obj);

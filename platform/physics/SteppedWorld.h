@@ -9,6 +9,7 @@
 // the other objects, in the order they have in that list. Results are those of a plain step; the
 // cost of a step follows the moving objects, and adding or removing a static costs nothing more.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <vector>
 
@@ -33,6 +34,15 @@ public:
     // quaternion per body per step, and comes out a tiny non-zero turn, so it is kept, not zeroed).
     void saveKinematicState(btScalar timeStep) override;
 
+    // Bullet's updateSingleAabb, with the broadphase's cheapest case done here: a static or
+    // kinematic object whose new bounds still lie inside its leaf of the moving tree. Bullet then
+    // leaves the tree and the pairs alone and only counts the call and moves the object to the
+    // front of the current stage's list; this does exactly that, without its two virtual calls
+    // and the tree's own test. Everything else goes to Bullet.
+    void UpdateBounds(btCollisionObject* obj);
+    // The step's pass over the objects it walks, through UpdateBounds.
+    void updateAabbs() override;
+
     // Objects a step walks (tests and benchmarks use it).
     int SteppedCount() const { return static_cast<int>(moving_.size()); }
 
@@ -54,6 +64,7 @@ private:
     btAlignedObjectArray<btCollisionObject*> ordered_;  // the same, in the world list's order
     bool orderDirty_ = true;
     std::vector<KinematicMemo> memo_;
+    btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is exactly Bullet's dbvt one
 };
 
 }  // namespace isles::physics_detail

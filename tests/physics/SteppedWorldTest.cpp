@@ -5,6 +5,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -137,4 +139,135 @@ TEST(PhysicsSteppedWorld, StepsExactlyAsBulletWhileStaticsAndBodiesComeAndGo) {
     EXPECT_NE(a[150 * 12 + 7 * 8 + 1], btScalar(1.2f));
     // Only the bodies are walked by a step.
     EXPECT_EQ(ours.world.SteppedCount(), 13);
+}
+
+namespace {
+
+// Everything in a dbvt broadphase a later step or query can depend on: its counters, the stage
+// lists in their order, both trees node by node (bounds bit for bit, which proxy sits in each leaf)
+// and the pair list in its order.
+std::vector<uint64_t> Broadphase(const btDbvtBroadphase& bp) {
+    std::vector<uint64_t> out;
+    auto bits = [&out](const btVector3& v) {
+        for (int k = 0; k < 3; ++k) {
+            uint32_t u;
+            std::memcpy(&u, &v.m_floats[k], sizeof u);
+            out.push_back(u);
+        }
+    };
+    out.insert(out.end(), {static_cast<uint64_t>(bp.m_stageCurrent), bp.m_updates_call, bp.m_updates_done,
+                           static_cast<uint64_t>(bp.m_newpairs), bp.m_needcleanup, static_cast<uint64_t>(bp.m_fixedleft),
+                           static_cast<uint64_t>(bp.m_cid), static_cast<uint64_t>(bp.m_pid)});
+    for (const btDbvtProxy* root : bp.m_stageRoots) {
+        out.push_back(0xffff);
+        for (const btDbvtProxy* p = root; p; p = p->links[1]) {
+            out.push_back(static_cast<uint64_t>(p->m_uniqueId));
+            out.push_back(static_cast<uint64_t>(p->stage));
+            bits(p->m_aabbMin);
+            bits(p->m_aabbMax);
+        }
+    }
+    for (const btDbvt& tree : bp.m_sets) {
+        out.insert(out.end(), {0xfffff, static_cast<uint64_t>(tree.m_leaves), tree.m_opath, static_cast<uint64_t>(tree.m_lkhd)});
+        std::vector<const btDbvtNode*> stack;
+        if (tree.m_root) stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            bits(n->volume.Mins());
+            bits(n->volume.Maxs());
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            } else {
+                out.push_back(static_cast<uint64_t>(static_cast<const btDbvtProxy*>(n->data)->m_uniqueId));
+            }
+        }
+    }
+    const btBroadphasePairArray& pairs = bp.m_paircache->getOverlappingPairArray();
+    out.push_back(0xffffff);
+    for (int i = 0; i < pairs.size(); ++i) {
+        out.push_back(static_cast<uint64_t>(pairs[i].m_pProxy0->m_uniqueId));
+        out.push_back(static_cast<uint64_t>(pairs[i].m_pProxy1->m_uniqueId));
+    }
+    return out;
+}
+
+// Kinematic walkers turned and then moved (two bounds updates a frame, as a walker that faces its
+// target before it steps gets), by steps that stay inside their leaf and steps that leave it,
+// now and then a jump; a static collider moved now and then (it settles into the resting tree in
+// between), a moving trigger, a falling dynamic body; a step every frame.
+template <class World>
+std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig) {
+    auto update = [&rig](btCollisionObject* obj) {
+        if constexpr (std::is_same_v<World, SteppedWorld>) rig.world.UpdateBounds(obj);
+        else rig.world.updateSingleAabb(obj);
+    };
+    btCompoundShape crate;
+    crate.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.3f, 0, 0)), &rig.box);
+    rig.AddStatic(rig.ground, {0, -0.5f, 0});
+    for (int i = 0; i < 20; ++i) rig.AddStatic(rig.ball, {static_cast<float>(i % 5) * 1.7f - 4, 0.4f, static_cast<float>(i / 5) * 1.9f - 3});
+    rig.AddStatic(rig.box, {5, 0.5f, 5});
+    for (int i = 0; i < 8; ++i)
+        rig.AddBody(i < 6 ? static_cast<btCollisionShape&>(rig.ball) : crate, {static_cast<float>(i) - 4, 0.5f, -3}, true);
+    rig.AddBody(rig.box, {0.2f, 3, 0.1f}, false);
+    btCollisionObject trigger;
+    trigger.setCollisionShape(&rig.ball);
+    trigger.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-3, 0.5f, 2)));
+    trigger.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    rig.world.addCollisionObject(&trigger, 16, 1 | 4 | 8);
+    trigger.forceActivationState(DISABLE_DEACTIVATION);
+
+    std::vector<std::vector<uint64_t>> out;
+    for (int frame = 0; frame < 240; ++frame) {
+        for (int i = 0; i < 8; ++i) {
+            btRigidBody& b = *rig.bodies[static_cast<size_t>(i)];
+            if ((frame + i) % 11 == 0) continue;  // stands still this frame
+            btTransform t = b.getWorldTransform();
+            t.setRotation(btQuaternion(btVector3(0, 1, 0), 0.05f * static_cast<float>(frame + 3 * i)));
+            b.setWorldTransform(t);
+            update(&b);  // turned only
+            float step = (frame + i) % 3 == 0 ? 0.07f : 0.02f;
+            btVector3 at = t.getOrigin() + btVector3(std::cos(0.05f * static_cast<float>(frame + 3 * i)), 0,
+                                                     std::sin(0.05f * static_cast<float>(frame + 3 * i))) * step;
+            if ((frame + 5 * i) % 53 == 0) at += btVector3(3, 0, 2);
+            t.setOrigin(at);
+            b.setWorldTransform(t);
+            update(&b);  // then moved
+        }
+        if (frame % 40 == 17 || frame % 40 == 18) {  // the second time to where it already is
+            btCollisionObject& moved = *rig.statics.back();
+            moved.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(5 - 0.3f * static_cast<float>(frame / 40), 0.5f, 5)));
+            update(&moved);
+        }
+        trigger.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-3 + 0.03f * static_cast<float>(frame), 0.5f, 2)));
+        update(&trigger);
+        out.push_back(Broadphase(rig.broadphase));
+        rig.Step(80);  // a frame at which the rig's own pusher stands still: the walkers move it
+        out.push_back(Broadphase(rig.broadphase));
+    }
+    rig.world.removeCollisionObject(&trigger);
+    for (size_t i = 0; i < 8; ++i) rig.RemoveBody(i);  // before the crate's shape goes
+    return out;
+}
+
+}  // namespace
+
+TEST(PhysicsSteppedWorld, BoundsUpdatesLeaveTheBroadphaseExactlyAsBulletDoes) {
+    Rig<btDiscreteDynamicsWorld> plain;
+    Rig<SteppedWorld> ours;
+    std::vector<std::vector<uint64_t>> a = BoundsScript(plain);
+    std::vector<std::vector<uint64_t>> b = BoundsScript(ours);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "after " << (i % 2 ? "the step of" : "the moves of") << " frame " << i / 2;
+    // Both ways were taken: updates that left the tree alone and updates that moved a leaf (the
+    // calls and updates done since the last step, which halved both).
+    uint64_t quiet = 0, moved = 0;
+    for (size_t i = 2; i < a.size(); i += 2) {
+        uint64_t calls = a[i][1] - a[i - 1][1], done = a[i][2] - a[i - 1][2];
+        moved += done;
+        quiet += calls - done;
+    }
+    EXPECT_GT(quiet, 1000u);
+    EXPECT_GT(moved, 300u);
 }
