@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace isles::physics_detail {
 
@@ -64,13 +67,37 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
     bool inside = (h[0] >= mi[0]) & (mx[0] >= l[0]) & (h[1] >= mi[1]) & (mx[1] >= l[1]) & (h[2] >= mi[2]) &
                   (mx[2] >= l[2]) & (l[0] >= mi[0]) & (l[1] >= mi[1]) & (l[2] >= mi[2]) & (mx[0] >= h[0]) &
                   (mx[1] >= h[1]) & (mx[2] >= h[2]);
-    if (!inside) {
-        dbvt_->setAabb(proxy, lo, hi, m_dispatcher1);
-        return;
-    }
-    // What setAabb does then: count the call, store the bounds, and relink the proxy at the
-    // head of the current stage (the order in which proxies later settle into the resting tree).
     ++dbvt_->m_updates_call;
+    bool collide = false;
+    if (!inside) {
+        // Bullet's setAabb for a proxy of the moving tree, step by step: the leaf follows the
+        // bounds (fattened by the margin and the signed prediction when they still overlap the
+        // old leaf, exactly the bounds when they jumped), then the pair search below.
+        btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        bool overlaps = (h[0] >= mi[0]) & (mx[0] >= l[0]) & (h[1] >= mi[1]) & (mx[1] >= l[1]) & (h[2] >= mi[2]) &
+                        (mx[2] >= l[2]);
+        if (overlaps) {
+            const btScalar* oldLo = proxy->m_aabbMin.m_floats;
+            const btScalar* oldHi = proxy->m_aabbMax.m_floats;
+            btVector3 velocity(0, 0, 0);
+            for (int k = 0; k < 3; ++k) {
+                btScalar v = (oldHi[k] - oldLo[k]) * btScalar(0.5);
+                v = v * dbvt_->m_prediction;
+                if (l[k] - oldLo[k] < 0) v = -v;
+                velocity.m_floats[k] = v;
+            }
+            if (dbvt_->m_sets[0].update(proxy->leaf, box, velocity, gDbvtMargin)) {
+                ++dbvt_->m_updates_done;
+                collide = true;
+            }
+        } else {
+            dbvt_->m_sets[0].update(proxy->leaf, box);
+            ++dbvt_->m_updates_done;
+            collide = true;
+        }
+    }
+    // Store the bounds and relink the proxy at the head of the current stage (the order in which
+    // proxies later settle into the resting tree).
     btDbvtProxy*& oldRoot = dbvt_->m_stageRoots[proxy->stage];
     if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
     else oldRoot = proxy->links[1];
@@ -83,6 +110,58 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
     proxy->links[1] = root;
     if (root) root->links[0] = proxy;
     root = proxy;
+    if (!collide) return;
+    dbvt_->m_needcleanup = true;
+    if (dbvt_->m_deferedcollide) return;
+    CollideLeaf(dbvt_->m_sets[1].m_root, proxy->leaf);
+    CollideLeaf(dbvt_->m_sets[0].m_root, proxy->leaf);
+}
+
+// Bullet's pair search for one moved leaf against a tree (its persistent-stack walk, which visits
+// the same nodes in the same order: the second child first): every other leaf whose bounds meet
+// it is offered to the pair cache, and counted as a new pair whether the cache takes it or not.
+void SteppedWorld::CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
+    if (!root || !leaf) return;
+    std::vector<const btDbvtNode*>& store = collideStack_;
+    if (store.size() < 128) store.resize(128);
+    const btDbvtNode** stack = store.data();
+    size_t capacity = store.size();
+    const btScalar* bmi = leaf->volume.Mins().m_floats;
+    const btScalar* bmx = leaf->volume.Maxs().m_floats;
+#if defined(__SSE2__)
+    const __m128 lo4 = _mm_setr_ps(bmi[0], bmi[1], bmi[2], 0), hi4 = _mm_setr_ps(bmx[0], bmx[1], bmx[2], 0);
+#endif
+    auto* self = static_cast<btDbvtProxy*>(leaf->data);
+    size_t n = 0;
+    stack[n++] = root;
+    while (n) {
+        const btDbvtNode* node = stack[--n];
+        if (node == leaf) continue;
+        const btScalar* ami = node->volume.Mins().m_floats;
+        const btScalar* amx = node->volume.Maxs().m_floats;
+        // On every axis the node's low end at most the leaf's high one and its high end at least
+        // the leaf's low one (a NaN fails); the fourth lane is left out.
+#if defined(__SSE2__)
+        __m128 both = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(ami), hi4), _mm_cmpge_ps(_mm_loadu_ps(amx), lo4));
+        if ((_mm_movemask_ps(both) & 7) != 7) continue;
+#else
+        if (!((ami[0] <= bmx[0]) & (amx[0] >= bmi[0]) & (ami[1] <= bmx[1]) & (amx[1] >= bmi[1]) & (ami[2] <= bmx[2]) &
+              (amx[2] >= bmi[2])))
+            continue;
+#endif
+        if (node->isinternal()) {
+            if (n + 2 > capacity) {
+                store.resize(capacity * 2);
+                stack = store.data();
+                capacity = store.size();
+            }
+            stack[n++] = node->childs[0];
+            stack[n++] = node->childs[1];
+        } else {
+            dbvt_->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), self);
+            ++dbvt_->m_newpairs;
+        }
+    }
 }
 
 void SteppedWorld::updateAabbs() {

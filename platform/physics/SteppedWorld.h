@@ -34,11 +34,11 @@ public:
     // quaternion per body per step, and comes out a tiny non-zero turn, so it is kept, not zeroed).
     void saveKinematicState(btScalar timeStep) override;
 
-    // Bullet's updateSingleAabb, with the broadphase's cheapest case done here: a static or
-    // kinematic object whose new bounds still lie inside its leaf of the moving tree. Bullet then
-    // leaves the tree and the pairs alone and only counts the call and moves the object to the
-    // front of the current stage's list; this does exactly that, without its two virtual calls
-    // and the tree's own test. Everything else goes to Bullet.
+    // Bullet's updateSingleAabb for static and kinematic objects in the moving tree, done here
+    // step for step: the same bounds, the same counters, the same leaf updates (Bullet's own tree
+    // calls), the same relinking of the stage lists and the same pairs offered in the same order,
+    // without its virtual calls, and with a tighter walk for the pair search. A dynamic body (its
+    // bounds cover its last pose too) and a proxy in the resting tree go to Bullet.
     void UpdateBounds(btCollisionObject* obj);
     // The step's pass over the objects it walks, through UpdateBounds.
     void updateAabbs() override;
@@ -64,7 +64,10 @@ private:
     btAlignedObjectArray<btCollisionObject*> ordered_;  // the same, in the world list's order
     bool orderDirty_ = true;
     std::vector<KinematicMemo> memo_;
+    void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf);
+
     btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is exactly Bullet's dbvt one
+    std::vector<const btDbvtNode*> collideStack_;
 };
 
 }  // namespace isles::physics_detail

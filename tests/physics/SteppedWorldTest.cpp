@@ -198,7 +198,8 @@ std::vector<uint64_t> Broadphase(const btDbvtBroadphase& bp) {
 // now and then a jump; a static collider moved now and then (it settles into the resting tree in
 // between), a moving trigger, a falling dynamic body; a step every frame.
 template <class World>
-std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig) {
+std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig, float prediction) {
+    rig.broadphase.setVelocityPrediction(prediction);
     auto update = [&rig](btCollisionObject* obj) {
         if constexpr (std::is_same_v<World, SteppedWorld>) rig.world.UpdateBounds(obj);
         else rig.world.updateSingleAabb(obj);
@@ -254,20 +255,25 @@ std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig) {
 }  // namespace
 
 TEST(PhysicsSteppedWorld, BoundsUpdatesLeaveTheBroadphaseExactlyAsBulletDoes) {
-    Rig<btDiscreteDynamicsWorld> plain;
-    Rig<SteppedWorld> ours;
-    std::vector<std::vector<uint64_t>> a = BoundsScript(plain);
-    std::vector<std::vector<uint64_t>> b = BoundsScript(ours);
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "after " << (i % 2 ? "the step of" : "the moves of") << " frame " << i / 2;
-    // Both ways were taken: updates that left the tree alone and updates that moved a leaf (the
-    // calls and updates done since the last step, which halved both).
-    uint64_t quiet = 0, moved = 0;
-    for (size_t i = 2; i < a.size(); i += 2) {
-        uint64_t calls = a[i][1] - a[i - 1][1], done = a[i][2] - a[i - 1][2];
-        moved += done;
-        quiet += calls - done;
+    // Without velocity prediction (as the game runs) and with it (leaves then grow ahead of the move).
+    for (float prediction : {0.0f, 0.25f}) {
+        SCOPED_TRACE(prediction);
+        Rig<btDiscreteDynamicsWorld> plain;
+        Rig<SteppedWorld> ours;
+        std::vector<std::vector<uint64_t>> a = BoundsScript(plain, prediction);
+        std::vector<std::vector<uint64_t>> b = BoundsScript(ours, prediction);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(a[i], b[i]) << "after " << (i % 2 ? "the step of" : "the moves of") << " frame " << i / 2;
+        // Both ways were taken: updates that left the tree alone and updates that moved a leaf
+        // (the calls and updates done since the last step, which halved both).
+        uint64_t quiet = 0, moved = 0;
+        for (size_t i = 2; i < a.size(); i += 2) {
+            uint64_t calls = a[i][1] - a[i - 1][1], done = a[i][2] - a[i - 1][2];
+            moved += done;
+            quiet += calls - done;
+        }
+        EXPECT_GT(quiet, 1000u);
+        EXPECT_GT(moved, 300u);
     }
-    EXPECT_GT(quiet, 1000u);
-    EXPECT_GT(moved, 300u);
 }
