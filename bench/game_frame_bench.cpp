@@ -7,13 +7,16 @@
 //    wall time, bot included, and the counters give the tick's median, p99 and worst frame.
 // An allocation counter replaces the global operator new of this binary: `allocs/steady frame` is
 // the mean number of heap allocations of a tick in which no component was created or destroyed
-// (spawns and their clean-up allocate by nature). Bullet's memory comes from the physics layer's
-// pool, which asks operator new when it runs dry, so Bullet's heap allocations count too; Recast
-// and Detour allocate with malloc and are not counted.
+// (spawns and their clean-up allocate by nature). A steady frame may still wake components (a
+// reveal activates objects that never ran): `waking frames` counts those among the steady ones
+// and `allocs in waking frames` their share of the allocations. Bullet's memory comes from the
+// physics layer's pool, which asks operator new when it runs dry, so Bullet's heap allocations
+// count too; Recast and Detour allocate with malloc and are not counted.
 // ISLES_SLOW_FRAMES=1 prints each tick of an hour over 2 ms with its CLOCK_MONOTONIC start and end
 // (nanoseconds), to pick those frames out of a `perf record -k mono` of the run.
 // ISLES_ALLOC_TRACE=1 also prints where the steady frames of BM_GamePlayedFrame allocate: the
-// call stacks (as binary offsets, for `addr2line -Cfipe`), most frequent first.
+// call stacks (as binary offsets, for `addr2line -Cfipe`), most frequent first, those of waking
+// frames marked.
 // Goals (printed after the table): tick median <= 15 us, p99 <= 100 us, no frame over 2 ms in the
 // hour, the hour <= 10 s of wall time (10x nodes <= 30 s), 0 allocations per steady frame. The
 // wall times are twice those of a five-island scene: the game scene is the whole nine-island world.
@@ -52,10 +55,11 @@ std::atomic<uint64_t> g_allocations{0};
 
 // Call stacks of allocations, kept in fixed storage (the tracer must not allocate itself).
 struct AllocTrace {
-    static constexpr int kDepth = 14;
+    static constexpr int kDepth = 22;
     static constexpr int kMax = 50000;
     struct Stack {
         int depth;
+        bool woke;  // in a frame that woke components
         void* frames[kDepth];
     };
     bool armed = false;
@@ -66,6 +70,7 @@ struct AllocTrace {
         if (!armed || count >= kMax) return;
         armed = false;  // backtrace itself must not recurse into here
         Stack& s = stacks[count++];
+        s.woke = false;
         s.depth = backtrace(s.frames, kDepth);
         armed = true;
     }
@@ -202,13 +207,15 @@ struct PlayedGame {
     Scene& scene() { return *host.Current(); }
 
     // One frame: the bot's step, then the timed tick. Returns the tick's seconds.
-    double Frame(uint64_t& allocations, bool& steady) {
+    double Frame(uint64_t& allocations, bool& steady, bool& woke) {
         bot.Step(scene());
         // New components are appended to the scene's list: a frame that keeps its size and its
         // last entry created nothing (and destroyed nothing) that outlived it.
+        const Scene* was = &scene();
         const auto& all = scene().AllComponents();
         size_t before = all.size();
         const Component* last = all.empty() ? nullptr : all.back();
+        const uint64_t awakenings = scene().Awakenings();
         uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
         if (g_trace) g_trace->armed = true;
         auto t0 = std::chrono::steady_clock::now();
@@ -217,7 +224,8 @@ struct PlayedGame {
         if (g_trace) g_trace->armed = false;
         allocations = g_allocations.load(std::memory_order_relaxed) - a0;
         const auto& after = scene().AllComponents();
-        steady = after.size() == before && (after.empty() ? nullptr : after.back()) == last;
+        steady = &scene() == was && after.size() == before && (after.empty() ? nullptr : after.back()) == last;
+        woke = steady && scene().Awakenings() != awakenings;
         return std::chrono::duration<double>(t1 - t0).count();
     }
 };
@@ -226,13 +234,16 @@ struct PlayedGame {
 struct FrameStats {
     std::vector<double> seconds;
     uint64_t steadyFrames = 0, steadyAllocations = 0, framesAllocating = 0;
+    uint64_t wakingFrames = 0, wakingAllocations = 0;
 
-    void Add(double s, uint64_t allocations, bool steady) {
+    void Add(double s, uint64_t allocations, bool steady, bool woke) {
         seconds.push_back(s);
         if (!steady) return;
         ++steadyFrames;
         steadyAllocations += allocations;
         framesAllocating += allocations > 0;
+        wakingFrames += woke;
+        if (woke) wakingAllocations += allocations;
     }
     void Report(benchmark::State& state) {
         std::vector<double> v = seconds;
@@ -247,6 +258,8 @@ struct FrameStats {
         double steady = static_cast<double>(std::max<uint64_t>(steadyFrames, 1));
         state.counters["allocs/steady frame"] = static_cast<double>(steadyAllocations) / steady;
         state.counters["allocating steady frames %"] = 100.0 * static_cast<double>(framesAllocating) / steady;
+        state.counters["waking frames"] = static_cast<double>(wakingFrames);
+        state.counters["allocs in waking frames"] = static_cast<double>(wakingAllocations);
     }
 };
 
@@ -270,7 +283,9 @@ void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
     for (int i = 0; i < trace.count; ++i) order.push_back(i);
     auto key = [&trace](int i) {
         const auto& s = trace.stacks[i];
-        return std::vector<void*>(s.frames, s.frames + s.depth);
+        std::vector<void*> k(s.frames, s.frames + s.depth);
+        k.push_back(reinterpret_cast<void*>(static_cast<uintptr_t>(s.woke)));
+        return k;
     };
     std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
     std::vector<std::pair<int, int>> groups;  // count, representative
@@ -284,7 +299,7 @@ void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
     std::fprintf(stderr, "allocations in %llu steady frames: %d traced\n",
                  static_cast<unsigned long long>(steadyFrames), trace.count);
     for (auto [n, i] : groups) {
-        std::fprintf(stderr, "%d x\n", n);
+        std::fprintf(stderr, "%d x%s\n", n, trace.stacks[i].woke ? " (in a frame that woke components)" : "");
         const auto& s = trace.stacks[i];
         for (int f = 2; f < s.depth; ++f) {  // skip the tracer and the counter
             Dl_info info{};
@@ -303,8 +318,8 @@ void BM_GamePlayedFrame(benchmark::State& state) {
         return;
     }
     uint64_t allocations = 0;
-    bool steady = false;
-    for (int i = 0; i < kWarmupFrames; ++i) game.Frame(allocations, steady);
+    bool steady = false, woke = false;
+    for (int i = 0; i < kWarmupFrames; ++i) game.Frame(allocations, steady, woke);
     FrameStats stats;
     static AllocTrace trace;
     const char* traceEnv = std::getenv("ISLES_ALLOC_TRACE");
@@ -317,10 +332,11 @@ void BM_GamePlayedFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         int mark = trace.count;
-        double s = game.Frame(allocations, steady);
+        double s = game.Frame(allocations, steady, woke);
         if (!steady) trace.count = mark;  // spawns and clean-up allocate by nature
+        for (int k = mark; k < trace.count; ++k) trace.stacks[k].woke = woke;
         state.SetIterationTime(s);
-        stats.Add(s, allocations, steady);
+        stats.Add(s, allocations, steady, woke);
     }
     g_trace = nullptr;
     stats.Report(state);
@@ -339,12 +355,12 @@ void BM_GameHour(benchmark::State& state) {
     const bool slowFrames = slowEnv && *slowEnv && *slowEnv != '0';
     for (auto _ : state) {
         uint64_t allocations = 0;
-        bool steady = false;
+        bool steady = false, woke = false;
         auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < kHourFrames; ++f) {
-            double s = game.Frame(allocations, steady);
+            double s = game.Frame(allocations, steady, woke);
             // The first minute (loading, first spawns) counts for the wall time only.
-            if (f >= kWarmupFrames) stats.Add(s, allocations, steady);
+            if (f >= kWarmupFrames) stats.Add(s, allocations, steady, woke);
             if (slowFrames && s > 2e-3) {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);

@@ -117,27 +117,46 @@ void* Scene::FindService(std::type_index type) {
 // ---- lifecycle -------------------------------------------------------------------------------
 
 Scene::ClassCalls* Scene::FindClassCalls(std::vector<ClassCalls>& list, const Component* c) {
-    auto known = classRanks_.find(c->Kind());
-    if (known == classRanks_.end()) return nullptr;  // a transform, or a template's component
-    const uint32_t rank = known->second;
+    auto known = classes_.find(c->Kind());
+    if (known == classes_.end()) return nullptr;  // a transform, or a template's component
+    const uint32_t rank = known->second.rank;
     auto it = std::lower_bound(list.begin(), list.end(), rank,
                                [](const ClassCalls& k, uint32_t r) { return k.rank < r; });
     return it != list.end() && it->rank == rank ? &*it : nullptr;
 }
 
-void Scene::AddFrameCall(std::vector<ClassCalls>& list, Component* c, bool late) {
-    ClassCalls* calls = FindClassCalls(list, c);
-    if (!calls) {
-        // Every component of one concrete class has the same hook.
-        Component::FrameHook hook = c->DirectFrameHook(late);
-        if (!hook) hook = late ? [](Component& x) { x.LateUpdate(); } : [](Component& x) { x.Update(); };
-        const uint32_t rank = classRanks_.at(c->Kind());
-        auto at = std::upper_bound(list.begin(), list.end(), rank,
-                                   [](uint32_t r, const ClassCalls& k) { return r < k.rank; });
-        calls = &*list.insert(at, ClassCalls{rank, hook, {}});
+Scene::ClassCalls& Scene::ClassCallsFor(std::vector<ClassCalls>& list, const Component* c, bool late) {
+    if (ClassCalls* calls = FindClassCalls(list, c)) return *calls;
+    // Every component of one concrete class has the same hook.
+    Component::FrameHook hook = c->DirectFrameHook(late);
+    if (!hook) hook = late ? [](Component& x) { x.LateUpdate(); } : [](Component& x) { x.Update(); };
+    const uint32_t rank = classes_.at(c->Kind()).rank;
+    auto at = std::upper_bound(list.begin(), list.end(), rank,
+                               [](uint32_t r, const ClassCalls& k) { return r < k.rank; });
+    return *list.insert(at, ClassCalls{rank, hook, {}});
+}
+
+void Scene::MakeFrameRoom(const Component* c) {
+    if (walking_) {
+        roomLater_.push_back(c);
+        return;
     }
+    const size_t live = classes_.at(c->Kind()).live;
+    for (bool late : {false, true}) {
+        auto& items = ClassCallsFor(late ? lateUpdates_ : updates_, c, late).items;
+        if (items.capacity() < live) items.reserve(std::max(live, 2 * items.capacity()));
+    }
+    // Every live component may wait to start at once (a reveal wakes many), and the start list
+    // is swapped with its working copy, so both hold room for all. The working copy is being
+    // walked while starts run: RunStarts gives it its room when it is done.
+    const size_t all = components_.size();
+    if (pendingStart_.capacity() < all) pendingStart_.reserve(std::max(all, 2 * pendingStart_.capacity()));
+    if (!starting_ && startBatch_.capacity() < pendingStart_.capacity()) startBatch_.reserve(pendingStart_.capacity());
+}
+
+void Scene::AddFrameCall(std::vector<ClassCalls>& list, Component* c, bool late) {
     // A component that waited (disabled) starts after younger ones of its class: find its place.
-    auto& items = calls->items;
+    auto& items = ClassCallsFor(list, c, late).items;
     const uint64_t seq = c->Life().sequence;
     auto it = std::upper_bound(items.begin(), items.end(), seq,
                                [](uint64_t s, const Component* x) { return s < x->Life().sequence; });
@@ -153,7 +172,9 @@ void Scene::OnComponentAdded(Component& c) {
         c.MutableLife().awoken = c.MutableLife().started = true;
         return;
     }
-    classRanks_.try_emplace(c.Kind(), static_cast<uint32_t>(classRanks_.size()));
+    auto cls = classes_.try_emplace(c.Kind(), ClassInfo{static_cast<uint32_t>(classes_.size())}).first;
+    ++cls->second.live;
+    MakeFrameRoom(&c);
     if (batch_) return;
     if (c.gameObject().activeInHierarchy()) {
         Awaken(c);
@@ -164,6 +185,7 @@ void Scene::OnComponentAdded(Component& c) {
 void Scene::Awaken(Component& c) {
     if (c.Life().awoken) return;
     c.MutableLife().awoken = true;
+    ++awakenings_;
     pendingStart_.push_back(&c);
     c.Awake();
 }
@@ -220,6 +242,7 @@ void Scene::RunStarts() {
     // Swap with a kept list: components that wait (disabled ones) go back every frame, and a
     // fresh vector would allocate for them each time.
     startBatch_.swap(pendingStart_);
+    starting_ = true;
     for (Component* c : startBatch_) {
         if (c->IsDestroying()) continue;
         if (!c->IsActiveAndEnabled()) {
@@ -231,11 +254,14 @@ void Scene::RunStarts() {
         AddFrameCall(lateUpdates_, c, true);
         c->Start();
     }
+    starting_ = false;
     startBatch_.clear();
+    if (startBatch_.capacity() < pendingStart_.capacity()) startBatch_.reserve(pendingStart_.capacity());
 }
 
 void Scene::RunUpdates(bool late) {
     // Starts only happen in step 2, so neither the classes nor their lists grow while we walk.
+    walking_ = true;
     for (ClassCalls& calls : late ? lateUpdates_ : updates_) {
         const Component::FrameHook hook = calls.hook;
         auto& items = calls.items;
@@ -255,6 +281,11 @@ void Scene::RunUpdates(bool late) {
         }
         if (drop) std::erase(items, nullptr);
     }
+    walking_ = false;
+    // Components made during the walk get their room now. One destroyed since is still in the
+    // scene until the end of the frame, so its class is known.
+    for (const Component* c : roomLater_) MakeFrameRoom(c);
+    roomLater_.clear();
 }
 
 void Scene::Tick(float realSeconds) {
@@ -361,6 +392,8 @@ void Scene::ForgetComponent(Component* c) {
     if (at != components_.end() && *at == c) components_.erase(at);
     else drop(components_);
     Index().Removed(*c);  // a template's component was never indexed: nothing to drop
+    if (!c->gameObject().IsTemplate())
+        if (auto cls = classes_.find(c->Kind()); cls != classes_.end()) --cls->second.live;
     drop(pendingStart_);
     if (!c->Life().started) return;  // never in the frame lists
     for (auto* list : {&updates_, &lateUpdates_}) {

@@ -47,6 +47,9 @@ public:
                             Transform* parent = nullptr) override;
     void Destroy(Object& target, float delay = 0) override;
     const std::vector<Component*>& AllComponents() const override { return components_; }
+    // How many components have woken (run Awake) so far: a frame that changes it brought objects
+    // to life, by a spawn or by activating ones that never ran.
+    uint64_t Awakenings() const { return awakenings_; }
     std::vector<GameObject*> RootObjects() const override;
     int LayerFromName(std::string_view name) const override;
     std::string LayerName(int layer) const override;
@@ -111,8 +114,14 @@ private:
         Component::FrameHook hook;
         std::vector<Component*> items;
     };
+    struct ClassInfo {
+        uint32_t rank;
+        uint32_t live = 0;  // live components of the class (started or not)
+    };
     void AddFrameCall(std::vector<ClassCalls>& list, Component* c, bool late);
+    ClassCalls& ClassCallsFor(std::vector<ClassCalls>& list, const Component* c, bool late);
     ClassCalls* FindClassCalls(std::vector<ClassCalls>& list, const Component* c);
+    void MakeFrameRoom(const Component* c);
     void ForgetComponent(Component* c);
 
     Time time_;
@@ -127,7 +136,13 @@ private:
     // A class's rank: the order in which the scene saw the first live component of each class.
     // Templates do not count, so the classes of the loaded world come first, in the order of the
     // scene file, and a class first spawned at run time follows them.
-    std::unordered_map<const ComponentKind*, uint32_t> classRanks_;
+    std::unordered_map<const ComponentKind*, ClassInfo> classes_;
+    // The frame lists make room for a component when it is created, so the frame in which it
+    // starts (after a reveal, say) never grows them. During the walk the lists must not change
+    // shape: components made then get their room when the walk is over.
+    bool walking_ = false;
+    bool starting_ = false;  // RunStarts is walking startBatch_
+    std::vector<const Component*> roomLater_;
     std::vector<Object*> pendingDestroy_;
     struct Delayed {
         RefBase target;
@@ -144,6 +159,7 @@ private:
     std::string sourcePath_;
     int buildIndex_ = -1;
     uint64_t nextSequence_ = 1;
+    uint64_t awakenings_ = 0;
     bool batch_ = false;
 };
 

@@ -53,6 +53,15 @@ class ActorA : public Actor {
 class ActorB : public Actor {
     ISLES_COMPONENT(ActorB)
 };
+class ActorC : public Actor {
+    ISLES_COMPONENT(ActorC)
+};
+class Starter : public Component {
+    ISLES_COMPONENT(Starter)
+public:
+    std::function<void()> onStart;
+    void Start() override { onStart(); }
+};
 template <class T>
 Actor& MakeActor(Scene& scene, const std::string& label) {
     Actor& a = scene.CreateObject(label).AddComponent<T>();
@@ -132,6 +141,27 @@ TEST_F(Lifecycle, ChangesMadeDuringTheWalkFollowTheClassOrder) {
     Journal().clear();
     scene.Tick(0.1f);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"a1", "a2", "a3", "b1", "b4", "b3"}));
+}
+
+// Many components made while the starts run, or during the walk, of classes not seen before:
+// the frame lists make room for them while those lists are being walked, and they join in order.
+TEST_F(Lifecycle, ManyComponentsMadeWhileStartsOrUpdatesRunJoinInOrder) {
+    std::vector<std::string> later{"a"};
+    Starter& s = scene.CreateObject("s").AddComponent<Starter>();
+    s.onStart = [&] {
+        for (int i = 0; i < 40; ++i) MakeActor<ActorB>(scene, "b" + std::to_string(i));
+    };
+    Actor& a = MakeActor<ActorA>(scene, "a");
+    a.action = [&] {
+        for (int i = 0; i < 40; ++i) MakeActor<ActorC>(scene, "c" + std::to_string(i));
+    };
+    for (const char* k : {"b", "c"})
+        for (int i = 0; i < 40; ++i) later.push_back(k + std::to_string(i));
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a"}));
+    Journal().clear();
+    scene.Tick(0.1f);
+    EXPECT_EQ(Journal(), later);
 }
 
 TEST_F(Lifecycle, AwakeAtOnceStartBeforeFirstFrameThenUpdateAndLate) {
