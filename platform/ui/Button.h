@@ -3,6 +3,7 @@
 // objects), then the listeners code added, in the order added. A click on a button that is not
 // interactable, disabled or hidden does nothing. Its hit area is the UiRect on its object.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,9 +35,12 @@ public:
     bool Click();
 
 private:
+    // Shared, so a call walks its own list of them (listeners may add or remove listeners, or
+    // destroy this object) without copying the functions.
+    using Call = std::shared_ptr<const std::function<void()>>;
     struct Listener {
         ListenerId id;
-        std::function<void()> call;
+        Call call;
     };
     std::vector<Listener> listeners_;
     ListenerId nextId_ = 1;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/util/FloatChars.h"
+#include "platform/util/ScratchList.h"
 
 namespace isles {
 
@@ -40,19 +41,21 @@ void Slider::Assign(float v) {
     value_ = next;
     char buf[32];
     std::string text(buf, ShortestChars(buf, buf + sizeof buf, next));
+    // Listeners may add or remove listeners, or destroy this slider: work on copies.
     auto bindings = onValueChanged_;
-    auto listeners = listeners_;
+    ScratchList<Call>::Lease calls(ScratchList<Call>::ForThread());
+    for (const auto& l : listeners_) calls->push_back(l.call);
     Ref<Slider> self(this);
     for (const auto& b : bindings) b.Invoke(text);
-    for (const auto& l : listeners) {
+    for (const Call& call : *calls) {
         if (!self) break;
-        l.call(next);
+        (*call)(next);
     }
 }
 
 Slider::ListenerId Slider::AddListener(std::function<void(float)> listener) {
     ListenerId id = nextId_++;
-    listeners_.push_back({id, std::move(listener)});
+    listeners_.push_back({id, std::make_shared<const std::function<void(float)>>(std::move(listener))});
     return id;
 }
 

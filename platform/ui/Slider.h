@@ -7,6 +7,7 @@
 // one) run whenever the value changes. A slider that is not `interactable` only shows its value
 // (a progress bar): it takes no drags and is drawn without a knob.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -65,9 +66,12 @@ private:
     bool wholeNumbers_ = false;
     float value_ = 0;
     std::vector<OperationBinding> onValueChanged_;
+    // Shared, so a call walks its own list of them (listeners may add or remove listeners, or
+    // destroy this object) without copying the functions.
+    using Call = std::shared_ptr<const std::function<void(float)>>;
     struct Listener {
         ListenerId id;
-        std::function<void(float)> call;
+        Call call;
     };
     std::vector<Listener> listeners_;
     ListenerId nextId_ = 1;

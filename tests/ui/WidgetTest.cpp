@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "UiTestParts.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -88,6 +90,30 @@ TEST_F(Buttons, BindingsRunBeforeCodeListenersInOrderAdded) {
     button.Click();
     EXPECT_EQ(probe.calls, (std::vector<std::string>{"Ping", "Say:hi", "Ping", "Say:hi"}));
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "second"}));
+}
+
+// A click runs the listeners there when it began: one removed by an earlier listener still runs
+// (and is gone next time), one added runs from the next click, and one that removes them all
+// (itself included) finishes its click.
+TEST_F(Buttons, ListenersChangedDuringAClickTakeEffectFromTheNextClick) {
+    std::vector<std::string> order;
+    Button::ListenerId second = 0;
+    button.AddListener([&] {
+        order.push_back("first");
+        if (!second) return;
+        button.RemoveListener(std::exchange(second, 0));
+        button.AddListener([&] { order.push_back("added"); });
+    });
+    second = button.AddListener([&] { order.push_back("second"); });
+    button.Click();
+    button.Click();
+    button.AddListener([&] {
+        button.RemoveAllListeners();
+        order.push_back("clear");
+    });
+    button.Click();
+    button.Click();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "first", "added", "first", "added", "clear"}));
 }
 
 TEST_F(Buttons, NotInteractableDisabledOrHiddenButtonsIgnoreClicks) {
