@@ -435,7 +435,30 @@ def forge(target):
         children=[panel], layer="Obstacle")
 
 
+def pay_and_trade_spots():
+    """Where the player stands still to pay or trade: every pay marker, hub and forge."""
+    spots = [(point_id(key), marker_position(key, kind, reveal)) for key, _, kind, reveal, *_ in W.TREE]
+    spots += [(h, at(W.HUBS[h][1], W.HUBS[h][2])) for h in W.HUBS]
+    spots += [(forge_id(t), at(W.FORGES[t][2], W.FORGES[t][3])) for t in W.FORGES]
+    return spots
+
+
+def check_foes_keep_clear():
+    # A foe that sees the pay marker or the forge beats the player down while the price fills or
+    # the slider is set, again after every respawn: the foes guard the nodes, not the spots where
+    # the player stands still.
+    spots = pay_and_trade_spots()
+    for key, table in W.ISLANDS.items():
+        for enemy, _, _, x, z in table.get("spawners", []):
+            ex, _, ez = at(key, (x, z))
+            reach = W.ENEMIES[enemy][4]
+            for name, (sx, _, sz) in spots:
+                if ((sx - ex) ** 2 + (sz - ez) ** 2) ** 0.5 <= reach:
+                    sys.exit("game_scene.py: the %s at %s on %s sees %s (range %s)" % (enemy, (x, z), key, name, reach))
+
+
 def world():
+    check_foes_keep_clear()
     xs = [c["center"][0] for c in W.ISLANDS.values()]
     zs = [c["center"][1] for c in W.ISLANDS.values()]
     water_at = [(min(xs) + max(xs)) / 2, -0.8, (min(zs) + max(zs)) / 2]
@@ -564,7 +587,7 @@ def point_id(key):
 
 def unlock_tree():
     # The start island is the root; every other point waits for its parent. Fixed prices early on,
-    # so the first steps are cheap; the automatic pricer prices the bridges and two structures, from
+    # so the first steps are cheap; the automatic pricer prices two bridges and the axe hub, from
     # the kinds the points before them released.
     root = obj("startPoint", "StartPoint", [0, 0, 0], [
         {"type": "UnlockManager", "unique_ID": "startPoint", "unlockType": "smallIsland", "itemUnlocked": True,

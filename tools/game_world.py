@@ -13,9 +13,10 @@ pearl islet 16 by 16, bridges across the 8-unit straits):
                                     RedDungeon (32, -32)
 
 Each island asks a little more of the tools than the one before (the pickaxe level of its rocks,
-the sword level of its enemies) and releases its own resource; the hubs, whose pools grow one
-kind per upgrade in the order of the resource list, follow the same order, so a hub never asks
-for a resource whose island lies beyond the level it sells.
+the sword level of its enemies) and releases its own resource. The axe and player hubs' pools
+grow one kind per upgrade in the order of the resource list, so they never ask for a resource
+whose island lies beyond the level they sell; the sword and pickaxe hubs, raised level after
+level all through the world, ask for what grows around them.
 
 Pacing: a price is written as minutes of work (the `m` of each point) for the bot's measured
 gathering rate, spread over the kinds the point charges; `tools/balance.py` shows where the
@@ -100,8 +101,8 @@ NODES = {
 # Enemy kinds: (base template, attack style, health, weapon damage, detection range, colour, scale)
 ENEMIES = {
     "Mushrooms": ("skeleton", "Fists", 30, 4, 6, (0.85, 0.2, 0.2), 0.7),
-    "Golem": ("golem", "FistsAndRanged", 60, 7, 10, (0.5, 0.47, 0.45), 1.0),
-    "IceGiant": ("golem", "FistsAndRanged", 90, 9, 10, (0.65, 0.85, 1.0), 1.3),
+    "Golem": ("golem", "FistsAndRanged", 60, 7, 8, (0.5, 0.47, 0.45), 1.0),
+    "IceGiant": ("golem", "FistsAndRanged", 90, 9, 8, (0.65, 0.85, 1.0), 1.3),
     "Grunt": ("skeleton", "Fists", 110, 10, 7, (0.4, 0.5, 0.25), 1.25),
     "Bandit": ("bandit", "Ranged", 100, 6, 8, (0.6, 0.25, 0.2), 1.0),
     "Cactus": ("bandit", "Ranged", 130, 7, 8, (0.3, 0.65, 0.3), 1.15),
@@ -119,34 +120,34 @@ ISLANDS = {
     "forest": dict(name="ForestIsland", center=(0, 32), size=24, ground=(0.25, 0.5, 0.22),
                    nodes=[("oak", -8, -4), ("birch", -4, -7), ("oak", -9, 3), ("birch", -3, 2), ("oak", 2, 6),
                           ("birch", 8, 5), ("oak", 9, 0), ("birch", -6, 8), ("rock", 0, 9), ("rock", 4, 1)],
-                   spawners=[("Mushrooms", "Wood", 1, -2, -2), ("Mushrooms", "Planks", 1, 5, 9)]),
+                   spawners=[("Mushrooms", "Wood", 1, 0, 1), ("Mushrooms", "Planks", 1, 5, 9)]),
     "pearl": dict(name="PearlIslet", center=(-30, 0), size=16, ground=(0.93, 0.85, 0.62),
                   nodes=[("clam", -4, 4), ("clam", 3, 5), ("clam", -5, -3), ("clam", 5, -4), ("oak", 0, -6)]),
     "rocky": dict(name="RockyIsland", center=(32, 32), size=24, ground=(0.55, 0.52, 0.45),
                   nodes=[("boulder", -7, 5), ("boulder", -2, 8), ("rock", 7, 8), ("boulder", 9, 2),
                          ("rock", -9, -1), ("boulder", 3, 4), ("oak", 0, -9)],
-                  spawners=[("Golem", "Stone", 2, -4, 1), ("Golem", "Iron", 2, 6, -3)]),
+                  spawners=[("Golem", "Stone", 2, 10, 5), ("Golem", "Iron", 2, -10, 10)]),
     "winter": dict(name="WinterIsland", center=(32, 64), size=24, ground=(0.9, 0.93, 0.97),
                    nodes=[("ice", -7, 5), ("ice", -2, 8), ("ice", 7, 7), ("pine", -8, -3), ("pine", -4, -7),
                           ("pine", 9, 1), ("rock", 2, 3), ("ice", -9, 0)],
-                   spawners=[("IceGiant", "IceCrystals", 3, 0, -2), ("IceGiant", "Iron", 3, 5, 9)]),
+                   spawners=[("IceGiant", "IceCrystals", 3, -4, -1), ("IceGiant", "Iron", 3, -10, 5)]),
     "copper": dict(name="CopperOreIsland", center=(64, 64), size=24, ground=(0.72, 0.5, 0.35),
                    nodes=[("copper", -2, 6), ("copper", 5, 8), ("copper", 8, 1), ("copper", -8, 4),
                           ("rock", 2, -8), ("oak", 9, -7)],
-                   spawners=[("Grunt", "CopperOre", 4, 1, 1), ("Grunt", "Copper", 4, -4, -8)]),
+                   spawners=[("Grunt", "CopperOre", 4, 0, 4), ("Grunt", "Copper", 4, 10, -10)]),
     "silver": dict(name="SilverOreIsland", center=(64, 32), size=24, ground=(0.45, 0.48, 0.55),
                    nodes=[("silver", 6, -5), ("silver", 8, 2), ("silver", -8, -4), ("silver", 1, -8),
                           ("pine", 9, 9), ("rock", -3, 0)],
-                   spawners=[("Bandit", "SilverOre", 5, 3, 3), ("Bandit", "Silver", 5, -8, 8)]),
+                   spawners=[("Bandit", "SilverOre", 5, 10, -10), ("Bandit", "Silver", 5, -10, -8)]),
     "gold": dict(name="GoldOreIsland", center=(64, 0), size=24, ground=(0.88, 0.78, 0.48),
                  nodes=[("gold", -6, -5), ("gold", 0, -8), ("gold", 8, -3), ("gold", -8, 2), ("palm", 3, 8),
                         ("palm", -3, 5), ("palm", 9, 9)],
-                 spawners=[("Cactus", "GoldOre", 6, 1, 0), ("Cactus", "Gold", 6, -9, -9)]),
+                 spawners=[("Cactus", "GoldOre", 6, 10, -10), ("Cactus", "Gold", 6, -10, -10)]),
     "blue": dict(name="BlueGemDungeon", center=(32, 0), size=24, ground=(0.18, 0.2, 0.35),
                  nodes=[("bluecrystal", -7, 6), ("bluecrystal", 0, 8), ("bluecrystal", -8, -5),
                         ("bluecrystal", 8, -2), ("rock", -2, -8)],
-                 spawners=[("Skeleton", "BlueGemKey", 7, -3, 1), ("Skeleton", "BlueGemKey", 7, 4, -6),
-                           ("Beholder", "BlueGem", 7, 2, 4)]),
+                 spawners=[("Skeleton", "BlueGemKey", 7, -4, 1), ("Skeleton", "BlueGemKey", 7, 10, -9),
+                           ("Beholder", "BlueGem", 7, -5, 9)]),
     # Islets: small islands off the later ones, a short detour for pearls and the host's ore.
     "frost": dict(name="FrostIslet", center=(32, 92), size=12, ground=(0.8, 0.88, 0.95),
                   nodes=[("ice", -3, 2), ("clam", 3, 3), ("ice", 2, -3), ("clam", -3, -3)]),
@@ -158,7 +159,7 @@ ISLANDS = {
                 nodes=[("gold", -3, 2), ("palm", 3, 3), ("gold", 2, -3), ("clam", -3, -3)]),
     "dune": dict(name="DuneIslet", center=(64, -28), size=12, ground=(0.85, 0.7, 0.45),
                  nodes=[("gold", -3, 2), ("clam", 3, 3), ("palm", 2, -3), ("clam", -3, -3)],
-                 spawners=[("Cactus", "Gold", 6, 0, 0)]),
+                 spawners=[("Cactus", "Gold", 6, 4, -1)]),
     "grotto": dict(name="CrystalGrotto", center=(4, -32), size=12, ground=(0.25, 0.15, 0.3),
                    nodes=[("bluecrystal", -3, 2), ("redcrystal", 3, 3), ("bluecrystal", 2, -3),
                           ("redcrystal", -3, -3)]),
@@ -168,8 +169,8 @@ ISLANDS = {
     "red": dict(name="RedGemDungeon", center=(32, -32), size=24, ground=(0.3, 0.12, 0.12),
                 nodes=[("redcrystal", -7, 5), ("redcrystal", 7, 4), ("redcrystal", -6, -6),
                        ("redcrystal", 2, -9), ("rock", 9, -8)],
-                spawners=[("ChestMonster", "RedGemKey", 8, -2, -1), ("ChestMonster", "RedGemKey", 8, 5, -3),
-                          ("Beholder", "RedGem", 8, -8, 1)]),
+                spawners=[("ChestMonster", "RedGemKey", 8, 0, 2), ("ChestMonster", "RedGemKey", 8, 10, 3),
+                          ("Beholder", "RedGem", 8, 10, 10)]),
 }
 
 # Bridges: (from island, to island); each lies across the strait between them.
@@ -191,14 +192,18 @@ SPANS = {"bridgeCopperSouth": "bridgeCopperSouthFar", "bridgeCopperEast": "bridg
          "bridgeGoldSouth": "bridgeGoldSouthFar", "bridgeBlueSouth": "bridgeBlueSouthFar"}
 
 # Upgrade hubs: (upgrade kind, island, local position, first requirements, pool, next pool index,
-# amount range, colour). The pools grow one kind per upgrade in the order of the resource list.
+# amount range, colour). A pool grows one kind per upgrade in the order of the resource list from
+# the next index on. The sword and pickaxe hubs keep theirs as written (NO_GROWTH): grown, their
+# late levels drew two kinds from a dozen, so a level cost two minutes of wood or a quarter of an
+# hour of forged iron and bricks from islands behind the player, and the openings waited for it.
+NO_GROWTH = 17
 HUBS = {
     "axeHub": ("Axe", "forest", (-7, -4), [("Wood", 150), ("Stone", 100)], ["Wood", "Stone"], 1, (110, 160),
                (0.3, 0.5, 0.8)),
-    "swordHub": ("Sword", "pearl", (4, 0), [("Wood", 200), ("Pearls", 80)], ["Wood", "Stone", "Pearls"], 2,
+    "swordHub": ("Sword", "pearl", (4, 0), [("Wood", 200), ("Pearls", 80)], ["Wood", "Stone", "Pearls"], NO_GROWTH,
                  (60, 90), (0.75, 0.2, 0.25)),
-    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 150), ("Wood", 100)], ["Wood", "Stone"], 2, (60, 90),
-                   (0.6, 0.6, 0.7)),
+    "pickaxeHub": ("Pickaxe", "rocky", (-6, -5), [("Stone", 150), ("Wood", 100)], ["Wood", "Stone"], NO_GROWTH,
+                   (60, 90), (0.6, 0.6, 0.7)),
     "playerHub": ("Player", "rocky", (7, -5), [("Stone", 120), ("Planks", 60)], ["Stone", "Planks"], 3, (120, 180),
                   (0.8, 0.5, 0.3)),
 }
@@ -221,7 +226,7 @@ TREE = [
     ("rockyIsland", "bridgeForestEast", "rockyIsland", "rocky", [("Stone", 4), ("Planks", 3), ("Pearls", 1.5)],
      "Stone", "Golem"),
     ("pickaxeHub", "rockyIsland", "pickaxeUpgradeHub", "pickaxeHub", [("Stone", 2), ("Wood", 1.5)], "Stone", "Golem"),
-    ("playerHub", "rockyIsland", "playerUpgradeHub", "playerHub", "auto", "Stone", "Golem"),
+    ("playerHub", "rockyIsland", "playerUpgradeHub", "playerHub", [("Stone", 2), ("Planks", 1.5)], "Stone", "Golem"),
     ("refinedStoneForge", "rockyIsland", "refinedStoneForge", "RefinedStone", [("Stone", 3), ("Planks", 2)],
      "RefinedStone", "Golem"),
     ("brickForge", "refinedStoneForge", "brickForge", "Bricks", [("RefinedStone", 3), ("Wood", 2)], "Bricks",
@@ -287,7 +292,7 @@ TREE = [
      "ChestMonster"),
     ("crystalGrotto", "bridgeRedWest", "smallIsland", "grotto", [("RedCrystal", 4), ("BlueCrystal", 4)], "Pearls",
      "ChestMonster"),
-    ("bridgeRedSouth", "redGemForge", "Bridge", "bridgeRedSouth", [("RedGemKey", 2), ("Pearls", 2)], "RedGemKey",
+    ("bridgeRedSouth", "redGemForge", "Bridge", "bridgeRedSouth", [("RedGemKey", 1), ("RedCrystal", 2)], "RedGemKey",
      "ChestMonster"),
     ("redVault", "bridgeRedSouth", "smallIsland", "vault", [("RedGem", 4), ("Gold", 4)], "RedGemKey", "ChestMonster"),
 ]
@@ -299,18 +304,19 @@ FIXED_AMOUNTS = {"bridgeNorth", "forestIsland"}
 # about ten minutes of play for each of these) and none stands out as a wall. Each span of a
 # crossing built in two ("span") costs about two thirds of a whole bridge.
 PACE_FROM = "winterIsland"
-PACE = {"island": 21, "dungeon": 17, "forge": 17, "islet": 15, "bridge": 17, "span": 11}
+PACE = {"island": 23, "dungeon": 18, "forge": 18, "islet": 16, "bridge": 18, "span": 12}
 # Points that charge less than their kind: the first forge of the winter, copper and gold islands
-# and of each dungeon also wait for the tool levels their foes,
-# nodes and quests ask for (two or three upgrades at once), and the red vault's gold and the
-# crystal grotto's blue crystals come from far away.
-POINT_PACE = {"ironForge": 14, "copperForge": 13, "goldForge": 9, "blueGemForge": 9, "redGemForge": 7,
-              "redVault": 8, "crystalGrotto": 12}
+# and of each dungeon, and the red dungeon itself, also wait for the tool levels their foes,
+# nodes and quests ask for (two or three upgrades at once); the red vault's gold and the crystal
+# grotto's blue crystals come from far away, and the red vault's bridge waits for the chest
+# monsters' keys.
+POINT_PACE = {"ironForge": 11, "copperForge": 14, "goldForge": 10, "blueGemForge": 10, "redGemForge": 7,
+              "redVault": 9, "crystalGrotto": 13, "redGemDungeon": 14, "bridgeRedSouth": 9}
 # A minute of the tables buys less play on the later islands: their nodes are tougher, their foes
 # fight longer and the ingredients lie further apart. These factors scale the prices of the points
 # paid for on each area (an island or islet counts as the area its bridge leaves) so that each area
 # opens at about the same pace; they come from `tools/balance.py` sweeps.
-AREA_PACE = {"winter": 1.0, "copper": 1.0, "silver": 0.9, "gold": 0.62, "blue": 1.15, "red": 0.64}
+AREA_PACE = {"winter": 1.0, "copper": 1.05, "silver": 0.95, "gold": 0.85, "blue": 1.15, "red": 0.64}
 # Before that the listed minutes stand, stretched by this much.
 EARLY_STRETCH = 2.9
 
