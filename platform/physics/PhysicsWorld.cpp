@@ -971,7 +971,7 @@ bool CastRay(PhysicsWorld::Impl& m, Vec3 origin, Vec3 direction, float maxDistan
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
     cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    m.world.rayTest(cb.from, cb.to, cb);
+    m.world.RayTest(cb.from, cb.to, cb);
     return true;
 }
 

@@ -164,6 +164,84 @@ void SteppedWorld::CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
     }
 }
 
+// A ray as Bullet's ray callback sets it up.
+struct SteppedWorld::Ray {
+    btTransform from, to;
+    btScalar origin[3];
+    btScalar inverse[3];
+    int farHigh[3];  // 1 where the slab's far end is a node's high corner (the ray runs up that axis)
+    btScalar lambdaMax;
+};
+
+void SteppedWorld::RayTest(const btVector3& from, const btVector3& to, RayResultCallback& callback) {
+    if (!dbvt_) {
+        rayTest(from, to, callback);
+        return;
+    }
+    Ray ray;
+    ray.from.setIdentity();
+    ray.from.setOrigin(from);
+    ray.to.setIdentity();
+    ray.to.setOrigin(to);
+    btVector3 dir = to - from;
+    dir.normalize();
+    for (int k = 0; k < 3; ++k) {
+        ray.origin[k] = from[k];
+        ray.inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+        ray.farHigh[k] = ray.inverse[k] < btScalar(0.0) ? 0 : 1;
+    }
+    ray.lambdaMax = dir.dot(to - from);
+    RayLeaves(dbvt_->m_sets[0].m_root, ray, callback);
+    RayLeaves(dbvt_->m_sets[1].m_root, ray, callback);
+}
+
+// Bullet's ray walk of one tree: on every node it reaches, the slab test of a ray with no extent
+// (btRayAabb2 in its very operations and order: x and y, then z, then the ray's own span).
+void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCallback& callback) {
+    if (!root) return;
+    std::vector<const btDbvtNode*>& store = collideStack_;
+    if (store.size() < 128) store.resize(128);
+    const btDbvtNode** stack = store.data();
+    size_t capacity = store.size();
+    const btScalar fx = ray.origin[0], fy = ray.origin[1], fz = ray.origin[2];
+    const btScalar ix = ray.inverse[0], iy = ray.inverse[1], iz = ray.inverse[2];
+    const int hx = ray.farHigh[0], hy = ray.farHigh[1], hz = ray.farHigh[2];
+    size_t n = 0;
+    stack[n++] = root;
+    do {
+        const btDbvtNode* node = stack[--n];
+        const btScalar* corner[2] = {node->volume.Mins().m_floats, node->volume.Maxs().m_floats};
+        btScalar tmin = (corner[1 - hx][0] - fx) * ix;
+        btScalar tmax = (corner[hx][0] - fx) * ix;
+        btScalar tymin = (corner[1 - hy][1] - fy) * iy;
+        btScalar tymax = (corner[hy][1] - fy) * iy;
+        if ((tmin > tymax) || (tymin > tmax)) continue;
+        if (tymin > tmin) tmin = tymin;
+        if (tymax < tmax) tmax = tymax;
+        btScalar tzmin = (corner[1 - hz][2] - fz) * iz;
+        btScalar tzmax = (corner[hz][2] - fz) * iz;
+        if ((tmin > tzmax) || (tzmin > tmax)) continue;
+        if (tzmin > tmin) tmin = tzmin;
+        if (tzmax < tmax) tmax = tzmax;
+        if (!((tmin < ray.lambdaMax) && (tmax > btScalar(0)))) continue;
+        if (node->isinternal()) {
+            if (n + 2 > capacity) {
+                store.resize(capacity * 2);
+                stack = store.data();
+                capacity = store.size();
+            }
+            stack[n++] = node->childs[0];
+            stack[n++] = node->childs[1];
+            continue;
+        }
+        // What Bullet's ray callback does with a leaf.
+        if (callback.m_closestHitFraction == btScalar(0.f)) continue;
+        auto* obj = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject);
+        if (callback.needsCollision(obj->getBroadphaseHandle()))
+            rayTestSingle(ray.from, ray.to, obj, obj->getCollisionShape(), obj->getWorldTransform(), callback);
+    } while (n);
+}
+
 void SteppedWorld::updateAabbs() {
     BT_PROFILE("updateAabbs");
     for (int i = 0; i < m_collisionObjects.size(); ++i) {

@@ -40,6 +40,10 @@ public:
     // without its virtual calls, and with a tighter walk for the pair search. A dynamic body (its
     // bounds cover its last pose too) and a proxy in the resting tree go to Bullet.
     void UpdateBounds(btCollisionObject* obj);
+    // Bullet's rayTest, walking its dbvt broadphase here: the same ray set-up, the same box test
+    // per node and the same order (the moving tree, then the resting one; in each the second
+    // child first), so the callback meets the same objects in the same order as in Bullet's.
+    void RayTest(const btVector3& from, const btVector3& to, RayResultCallback& callback);
     // The step's pass over the objects it walks, through UpdateBounds.
     void updateAabbs() override;
 
@@ -65,6 +69,8 @@ private:
     bool orderDirty_ = true;
     std::vector<KinematicMemo> memo_;
     void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf);
+    struct Ray;
+    void RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCallback& callback);
 
     btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is exactly Bullet's dbvt one
     std::vector<const btDbvtNode*> collideStack_;
