@@ -31,6 +31,12 @@ void DamageDealer::Reflect(isles::Archive& ar) {
     Field(ar, "hasDealtDamage", hasDealtDamage_, isles::kState);
 }
 
+void DamageDealer::Awake() {
+    // Room for a crowded swing when the weapon comes to life, so its first hits grow no list.
+    hasDealtDamage_.reserve(kListRoom);
+    inReach_.reserve(kListRoom);
+}
+
 void DamageDealer::Start() {
     player_ = GetComponentInParent<Player>();
     enemy_ = GetComponentInParent<Enemy>();

@@ -18,6 +18,7 @@ class DamageDealer : public isles::Behaviour {
 public:
     static constexpr float kLabelHeight = 3.5f;
     static constexpr float kLabelSeconds = 1.5f;
+    static constexpr size_t kListRoom = 16;
 
     DamageDealerType dealerType = DamageDealerType::Player;
     ToolType tool = ToolType::Axe;
@@ -26,6 +27,7 @@ public:
     float weaponLength = 0;
 
     void Reflect(isles::Archive& ar) override;
+    void Awake() override;
     void Start() override;
     void Update() override;
 

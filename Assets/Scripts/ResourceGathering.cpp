@@ -36,6 +36,12 @@ void ResourceGathering::Reflect(isles::Archive& ar) {
     Field(ar, "visibleTargets", visibleTargets_, isles::kState);
 }
 
+void ResourceGathering::Awake() {
+    // Room for a crowded view when the gatherer comes to life, so its first searches grow no list.
+    visibleTargets_.reserve(kListRoom);
+    nearby_.reserve(kListRoom);
+}
+
 void ResourceGathering::Start() {
     manager_ = isles::FindObjectOfType<GameManager>(scene());
     isles::StartRoutine(*this, FindTargetsWithDelay(kSearchInterval));

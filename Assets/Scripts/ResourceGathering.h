@@ -19,6 +19,7 @@ class ResourceGathering : public isles::Behaviour {
     ISLES_COMPONENT(ResourceGathering)
 public:
     static constexpr float kSearchInterval = 0.1f;
+    static constexpr size_t kListRoom = 32;
 
     isles::Ref<isles::GameObject> tools;  // parent of the three tools, shown only with a target
     isles::Ref<isles::GameObject> axe;
@@ -30,6 +31,7 @@ public:
     isles::LayerMask obstacleMask;
 
     void Reflect(isles::Archive& ar) override;
+    void Awake() override;
     void Start() override;
 
     // One search, then the tool selection.

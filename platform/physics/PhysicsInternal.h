@@ -114,6 +114,7 @@ struct BodyState {
 // so a sync visits only what moved.
 struct TransformEntry final : TransformWatch {
     Transform* transform = nullptr;
+    size_t slot = 0;  // place in the world's list of followed transforms
     std::vector<ColliderState*> colliders;
     BodyState* body = nullptr;
     std::vector<TransformEntry*>* queue = nullptr;

@@ -11,6 +11,7 @@
 
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/util/PortableMath.h"
+#include "platform/util/ScratchList.h"
 
 namespace isles::physics_detail {
 
@@ -75,8 +76,8 @@ void BuildMesh(const ColliderShape& d, const btVector3& scale, bool convex, Buil
     out.indices.clear();
     if (!d.mesh || d.mesh->vertices.empty()) return;
     // The collider frame sits at the (scaled) centre, so `center` shifts the whole mesh.
-    std::vector<btVector3> pts;
-    pts.reserve(d.mesh->vertices.size());
+    ScratchList<btVector3>::Lease lease(ScratchList<btVector3>::ForThread());
+    std::vector<btVector3>& pts = *lease;
     for (Vec3 v : d.mesh->vertices) pts.push_back(ToBt(v) * scale);
     btVector3 lo = pts[0], hi = pts[0];
     for (auto& p : pts) {

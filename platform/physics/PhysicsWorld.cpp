@@ -64,7 +64,7 @@ struct PhysicsWorld::Impl {
             if (b->inWorld) world.removeRigidBody(b->body.get());
             b->rb->state_ = nullptr;
         }
-        for (auto& [t, e] : entries) t->SetWatch(nullptr);
+        for (auto& e : entries) e->transform->SetWatch(nullptr);
     }
 
     SceneContext& scene;
@@ -85,6 +85,9 @@ struct PhysicsWorld::Impl {
     uint64_t syncPass = 0;  // counts the syncs that moved something
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
+    // A removed collider's state, with its shape, its Bullet object and its lists, waits here for
+    // the next one added, so switching colliders off and on again allocates nothing.
+    std::vector<std::unique_ptr<ColliderState>> spareStates;
     // In creation order; a removed body leaves a hole until half the list is holes, so removal
     // is O(1) amortised and the order (which Bullet's results depend on) never changes.
     std::vector<std::unique_ptr<BodyState>> bodies;
@@ -93,8 +96,10 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderState*> pendingAttach;  // colliders with needsAttach
     std::vector<BodyState*> pendingRebuild;     // bodies with compoundDirty
 
-    // Change tracking: the transforms followed, and those that changed since the last sync.
-    std::unordered_map<Transform*, std::unique_ptr<TransformEntry>> entries;
+    // Change tracking: the transforms followed (each one's watch is its entry; unfollowed entries
+    // are kept for reuse), and those that changed since the last sync.
+    std::vector<std::unique_ptr<TransformEntry>> entries;
+    std::vector<std::unique_ptr<TransformEntry>> spareEntries;
     std::vector<TransformEntry*> movedEntries;
     std::vector<TransformEntry*> movedScratch;
     std::vector<BodyState*> movedBodies;
@@ -139,25 +144,54 @@ struct PhysicsWorld::Impl {
     float Step() const { return fixedStep > 0 ? fixedStep : scene.GetTime().fixedDeltaTime; }
 
     // ---- registration -------------------------------------------------------------------------
+    static TransformEntry* EntryOf(const Transform& t) { return static_cast<TransformEntry*>(t.watch()); }
+
     TransformEntry& Follow(Transform& t) {
-        auto& e = entries[&t];
-        if (!e) {
+        if (TransformEntry* e = EntryOf(t)) return *e;
+        std::unique_ptr<TransformEntry> e;
+        if (spareEntries.empty()) {
             e = std::make_unique<TransformEntry>();
-            e->transform = &t;
-            e->queue = &movedEntries;
-            t.SetWatch(e.get());
+        } else {
+            e = std::move(spareEntries.back());
+            spareEntries.pop_back();
         }
-        return *e;
+        e->transform = &t;
+        e->queue = &movedEntries;
+        e->slot = entries.size();
+        t.SetWatch(e.get());
+        entries.push_back(std::move(e));
+        return *entries.back();
     }
 
     void Unfollow(Transform& t) {
-        auto it = entries.find(&t);
-        if (it == entries.end()) return;
-        TransformEntry& e = *it->second;
-        if (!e.colliders.empty() || e.body) return;
+        TransformEntry* e = EntryOf(t);
+        if (!e || !e->colliders.empty() || e->body) return;
         t.SetWatch(nullptr);
-        if (e.queued) std::erase(movedEntries, &e);
-        entries.erase(it);
+        if (e->queued) std::erase(movedEntries, e);
+        e->queued = false;
+        const size_t i = e->slot;
+        std::swap(entries[i], entries.back());
+        entries[i]->slot = i;
+        spareEntries.push_back(std::move(entries.back()));
+        entries.pop_back();
+    }
+
+    std::unique_ptr<ColliderState> NewColliderState() {
+        if (spareStates.empty()) return std::make_unique<ColliderState>();
+        std::unique_ptr<ColliderState> st = std::move(spareStates.back());
+        spareStates.pop_back();
+        // As a new one, keeping only memory: the shape (built again in place when it is of the
+        // same class), the Bullet object (constructed afresh in place) and the lists' storage.
+        BuiltShape kept = std::move(st->shape);
+        std::unique_ptr<btCollisionObject> spare = std::move(st->spareObject);
+        *st = ColliderState{};
+        st->shape.shape = std::move(kept.shape);
+        st->shape.vertices = std::move(kept.vertices);
+        st->shape.indices = std::move(kept.indices);
+        st->shape.vertices.clear();
+        st->shape.indices.clear();
+        st->spareObject = std::move(spare);
+        return st;
     }
 
     void MarkCompoundDirty(BodyState& b) {
@@ -759,7 +793,7 @@ int64_t PhysicsWorld::StepCount() const { return impl_->steps; }
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.state_) return;
-    auto st = std::make_unique<ColliderState>();
+    auto st = impl_->NewColliderState();
     st->collider = &c;
     st->ref = Ref<Collider>(&c);
     st->sequence = c.Life().sequence;
@@ -779,11 +813,12 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     m.EndPairs(c, *st);
     c.state_ = nullptr;
     std::erase(m.pendingAttach, st);
-    if (auto e = m.entries.find(&c.transform()); e != m.entries.end()) std::erase(e->second->colliders, st);
+    if (TransformEntry* e = Impl::EntryOf(c.transform())) std::erase(e->colliders, st);
     m.Unfollow(c.transform());
     size_t i = st->index;
     std::swap(m.colliders[i], m.colliders.back());
     m.colliders[i]->index = i;
+    m.spareStates.push_back(std::move(m.colliders.back()));
     m.colliders.pop_back();
 }
 
@@ -830,7 +865,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     for (ColliderState* st : members) m.Detach(*st);
     rb.state_ = nullptr;
     if (b->compoundDirty) std::erase(m.pendingRebuild, b);
-    if (auto e = m.entries.find(&rb.transform()); e != m.entries.end()) e->second->body = nullptr;
+    if (TransformEntry* e = Impl::EntryOf(rb.transform())) e->body = nullptr;
     m.Unfollow(rb.transform());
     m.RemoveBodySlot(*b);
     m.topologyDirty = true;

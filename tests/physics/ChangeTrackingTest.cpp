@@ -192,3 +192,33 @@ TEST(PhysicsChangeTracking, ARescaledStaticCollidesExactlyAsOneBuiltAfresh) {
         EXPECT_GT(a[a.size() - 6], a[7 * 30 + 1] + 0.03f);
     }
 }
+
+// A collider switched on takes over what a removed one left behind (its state, its shape's and
+// Bullet object's memory), whatever that one was: a trigger riding a kinematic body, a solid child
+// of a dynamic one, a static of another shape. It collides bit for bit like the same collider in
+// a world that never had the other.
+TEST(PhysicsChangeTracking, AColliderTakingOverALeftOverStateCollidesExactlyAsInAFreshWorld) {
+    for (int before = 0; before < 3; ++before) {
+        for (ShapeKind kind : {ShapeKind::Box, ShapeKind::Sphere, ShapeKind::Capsule}) {
+            SCOPED_TRACE(testing::Message() << "before " << before << ", ground " << static_cast<int>(kind));
+            GrowingGround reused(kind), fresh(kind);
+            for (GrowingGround* g : {&reused, &fresh}) {
+                g->collider->SetEnabled(false);
+                if (g == &reused) {
+                    // Far from the ball, and gone before the ground comes back.
+                    GameObject& other = MakeBox(g->scene, "Other", {40, 0, 0}, {0.5f, 1, 2}, 0, before == 0);
+                    if (before < 2) other.AddComponent<Rigidbody>().SetKinematic(before == 0);
+                    g->scene.Tick(1.0f / 60);
+                    g->scene.Destroy(other);
+                } else {
+                    g->scene.Tick(1.0f / 60);
+                }
+                g->scene.Tick(1.0f / 60);
+                g->collider->SetEnabled(true);
+            }
+            std::vector<float> a = reused.Run(false), b = fresh.Run(false);
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+        }
+    }
+}
