@@ -301,7 +301,7 @@ void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
     for (auto [n, i] : groups) {
         std::fprintf(stderr, "%d x%s\n", n, trace.stacks[i].woke ? " (in a frame that woke components)" : "");
         const auto& s = trace.stacks[i];
-        for (int f = 2; f < s.depth; ++f) {  // skip the tracer and the counter
+        for (int f = 1; f < s.depth; ++f) {  // skip the tracer (the counter is inlined into it or next)
             Dl_info info{};
             if (dladdr(s.frames[f], &info) && info.dli_fname)
                 std::fprintf(stderr, "  %s 0x%lx\n", info.dli_fname,

@@ -797,6 +797,13 @@ void PhysicsWorld::AddCollider(Collider& c) {
     st->collider = &c;
     st->ref = Ref<Collider>(&c);
     st->sequence = c.Life().sequence;
+    // The memory its first attach will use (at the next sync, often a frame later), taken now:
+    // its Bullet object, unless it will be a solid part of a body, and a first build of its shape,
+    // which that attach builds again in place. A mesh is built once, then.
+    const bool solidOfBody = !c.isTrigger() && Impl::FindBody(c);
+    if (!st->spareObject && !solidOfBody) st->spareObject = std::make_unique<btCollisionObject>();
+    if (c.Shape().kind != ShapeKind::Mesh)
+        BuildShape(c.Shape(), ToBt(c.transform().lossyScale()), solidOfBody, st->shape);
     c.state_ = st.get();
     st->index = impl_->colliders.size();
     impl_->pendingAttach.push_back(st.get());
@@ -850,6 +857,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     // Colliders below that now belong to this body move into it at the next sync.
     std::vector<Collider*> below;
     rb.gameObject().GetComponentsInChildren(below, true);
+    // Room for them all, made now rather than when they join it at the next sync.
+    rb.state_->solids.reserve(below.size());
+    rb.state_->triggers.reserve(below.size());
     for (Collider* c : below)
         if (c->state_ && Impl::FindBody(*c) == rb.state_) m.Detach(*c->state_);
     m.topologyDirty = true;
