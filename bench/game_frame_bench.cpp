@@ -11,7 +11,8 @@
 // reveal activates objects that never ran): `waking frames` counts those among the steady ones
 // and `allocs in waking frames` their share of the allocations. Bullet's memory comes from the
 // physics layer's pool, which asks operator new when it runs dry, so Bullet's heap allocations
-// count too; Recast and Detour allocate with malloc and are not counted.
+// count too; so do Recast's and Detour's, from the navigation layer's pool in the same way (on the
+// navigation thread as well, while the frame runs).
 // ISLES_SLOW_FRAMES=1 prints each tick of an hour over 2 ms with its CLOCK_MONOTONIC start and end
 // (nanoseconds), to pick those frames out of a `perf record -k mono` of the run.
 // ISLES_ALLOC_TRACE=1 also prints where the steady frames of BM_GamePlayedFrame allocate: the
@@ -62,17 +63,22 @@ struct AllocTrace {
         bool woke;  // in a frame that woke components
         void* frames[kDepth];
     };
-    bool armed = false;
-    int count = 0;
+    // The navigation thread allocates too, while the frame runs: taking a place is atomic.
+    std::atomic<bool> armed{false};
+    std::atomic<int> count{0};
     Stack stacks[kMax];
 
+    int Count() const { return std::min(count.load(), kMax); }
     void Record() {
-        if (!armed || count >= kMax) return;
-        armed = false;  // backtrace itself must not recurse into here
-        Stack& s = stacks[count++];
+        thread_local bool inside = false;  // backtrace itself must not recurse into here
+        if (!armed.load(std::memory_order_relaxed) || inside) return;
+        const int i = count.fetch_add(1);
+        if (i >= kMax) return;
+        inside = true;
+        Stack& s = stacks[i];
         s.woke = false;
         s.depth = backtrace(s.frames, kDepth);
-        armed = true;
+        inside = false;
     }
 };
 AllocTrace* g_trace = nullptr;
@@ -280,7 +286,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
 // Prints the traced stacks, grouped and most frequent first, as offsets into their binaries.
 void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
     std::vector<int> order;
-    for (int i = 0; i < trace.count; ++i) order.push_back(i);
+    for (int i = 0; i < trace.Count(); ++i) order.push_back(i);
     auto key = [&trace](int i) {
         const auto& s = trace.stacks[i];
         std::vector<void*> k(s.frames, s.frames + s.depth);
@@ -297,7 +303,7 @@ void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
     }
     std::sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::fprintf(stderr, "allocations in %llu steady frames: %d traced\n",
-                 static_cast<unsigned long long>(steadyFrames), trace.count);
+                 static_cast<unsigned long long>(steadyFrames), trace.Count());
     for (auto [n, i] : groups) {
         std::fprintf(stderr, "%d x%s\n", n, trace.stacks[i].woke ? " (in a frame that woke components)" : "");
         const auto& s = trace.stacks[i];
@@ -331,10 +337,10 @@ void BM_GamePlayedFrame(benchmark::State& state) {
         g_trace = &trace;
     }
     for (auto _ : state) {
-        int mark = trace.count;
+        int mark = trace.Count();
         double s = game.Frame(allocations, steady, woke);
         if (!steady) trace.count = mark;  // spawns and clean-up allocate by nature
-        for (int k = mark; k < trace.count; ++k) trace.stacks[k].woke = woke;
+        for (int k = mark; k < trace.Count(); ++k) trace.stacks[k].woke = woke;
         state.SetIterationTime(s);
         stats.Add(s, allocations, steady, woke);
     }

@@ -13,6 +13,7 @@
 #include "platform/navigation/NavInternal.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavMemory.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavWorker.h"
 #include "platform/util/Log.h"
@@ -22,6 +23,9 @@ namespace isles {
 using namespace nav_detail;
 
 namespace {
+
+// Recast's and Detour's hooks are set before main, ahead of any of their allocations.
+const bool kNavMemoryInstalled = (InstallNavMemory(), true);
 
 constexpr float kDestinationExtents[3] = {2, 4, 2};  // destination to nearest poly
 constexpr float kSnapExtents[3] = {5, 10, 5};        // an agent off the mesh to nearest poly

@@ -2,100 +2,18 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include <cstdint>
-#include <cstdlib>
-#include <new>
-
-#include "platform/util/ThreadFreeLists.h"
+#include "platform/util/HeaderedBlocks.h"
 
 namespace isles::physics_detail {
 
 namespace {
-
-// Each block starts with a header (16 bytes keeps the payload as aligned as malloc's).
-struct Header {
-    uint64_t magic;
-    uint32_t cls;
-    uint32_t unused;
-};
-static_assert(sizeof(Header) == 16);
-constexpr uint64_t kMagic = 0x42554c4c4d454d31ull;
-constexpr uint32_t kNoClass = 0xffffffffu;
-
-// Classes: 16-byte steps up to 1 KiB, then powers of two up to 64 KiB (sizes include the header).
-constexpr std::size_t kSmallStep = 16, kSmallLimit = 1024, kLargeLimit = 65536;
-constexpr uint32_t kSmallClasses = kSmallLimit / kSmallStep;  // class c holds (c + 1) * 16 bytes
-constexpr uint32_t kClasses = kSmallClasses + 6;              // 2, 4, 8, 16, 32, 64 KiB
-constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 20;
-
-// Under AddressSanitizer every block goes straight back to the heap, so a use after free inside
-// Bullet is still caught there instead of landing in a block the pool handed out again.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepSpares = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepSpares = false;
-#else
-constexpr bool kKeepSpares = true;
-#endif
-#else
-constexpr bool kKeepSpares = true;
-#endif
-
-uint32_t ClassOf(std::size_t total) {
-    if (total <= kSmallLimit) return static_cast<uint32_t>((total - 1) / kSmallStep);
-    if (total > kLargeLimit) return kNoClass;
-    uint32_t c = kSmallClasses;
-    for (std::size_t size = 2 * kSmallLimit; size < total; size *= 2) ++c;
-    return c;
-}
-
-std::size_t ClassSize(uint32_t c) {
-    if (c < kSmallClasses) return (c + 1) * kSmallStep;
-    return (2 * kSmallLimit) << (c - kSmallClasses);
-}
-
 struct BulletTag;
-using Lists = ThreadFreeLists<kClasses, BulletTag>;
-
-void* Allocate(std::size_t size) {
-    std::size_t total = size + sizeof(Header);
-    uint32_t c = ClassOf(total);
-    Lists* lists = c != kNoClass ? Lists::Mine() : nullptr;
-    if (lists) {
-        total = ClassSize(c);
-        if (void* block = lists->Take(c)) {
-            auto* h = static_cast<Header*>(block);  // a kept block's header was overwritten
-            *h = {kMagic, c, 0};
-            return h + 1;
-        }
-    } else {
-        c = kNoClass;
-    }
-    auto* h = static_cast<Header*>(::operator new(total));
-    *h = {kMagic, c, 0};
-    return h + 1;
-}
-
-void Free(void* p) {
-    if (!p) return;
-    Header* h = static_cast<Header*>(p) - 1;
-    if (h->magic != kMagic) {
-        std::free(p);  // Bullet's default allocator made it, before the hooks were set
-        return;
-    }
-    uint32_t c = h->cls;
-    if (kKeepSpares && c != kNoClass)
-        if (Lists* lists = Lists::Mine(); lists && lists->Keep(c, h, kKeptBytesPerClass / ClassSize(c)))
-            return;
-    ::operator delete(h);
-}
-
+using Blocks = HeaderedBlocks<BulletTag>;
 }  // namespace
 
 void InstallBulletMemory() {
     static const bool installed = [] {
-        btAlignedAllocSetCustom(Allocate, Free);
+        btAlignedAllocSetCustom(Blocks::Allocate, Blocks::Free);
         return true;
     }();
     (void)installed;

@@ -1,0 +1,27 @@
+#include "platform/navigation/NavMemory.h"
+
+#include <DetourAlloc.h>
+#include <RecastAlloc.h>
+
+#include "platform/util/HeaderedBlocks.h"
+
+namespace isles::nav_detail {
+
+namespace {
+struct NavTag;
+using Blocks = HeaderedBlocks<NavTag>;
+
+void* RecastAllocate(size_t size, rcAllocHint) { return Blocks::Allocate(size); }
+void* DetourAllocate(size_t size, dtAllocHint) { return Blocks::Allocate(size); }
+}  // namespace
+
+void InstallNavMemory() {
+    static const bool installed = [] {
+        rcAllocSetCustom(RecastAllocate, Blocks::Free);
+        dtAllocSetCustom(DetourAllocate, Blocks::Free);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace isles::nav_detail
