@@ -16,6 +16,22 @@ void AnimationSystem::Unregister(Animator& a) {
     std::erase_if(animators_, [&](const RefBase& r) { return r == ref; });
 }
 
+void AnimationSystem::OnSceneLoaded() {
+    // An animator on an object not shown yet wakes when a reveal shows it. Its object's operation
+    // tables (what its events call) are made now, with the scene, not in the frame of the reveal;
+    // and the lists have room for every animator.
+    size_t count = 0;
+    for (Component* c : scene_.AllComponents()) {
+        auto* a = dynamic_cast<Animator*>(c);
+        if (!a) continue;
+        ++count;
+        if (!a->Life().awoken)
+            for (auto& k : a->gameObject().Components()) k->PrepareOperations();
+    }
+    animators_.reserve(count);
+    walk_.reserve(count);
+}
+
 void AnimationSystem::Tick() {
     std::erase_if(animators_, [](const RefBase& r) { return !r; });
     float dt = scene_.GetTime().deltaTime;

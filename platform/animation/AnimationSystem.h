@@ -15,6 +15,7 @@ class AnimationSystem final : public SceneSystem {
 public:
     explicit AnimationSystem(SceneContext& scene) : scene_(scene) {}
     void Tick() override;
+    void OnSceneLoaded() override;
     void Register(Animator& a);
     void Unregister(Animator& a);
 

@@ -67,6 +67,23 @@ void Animator::OnDisable() {
     if (auto* sys = scene().Service<AnimationSystem>()) sys->Unregister(*this);
 }
 
+namespace {
+
+// Stable, like std::stable_sort, but in place without a buffer: the lists come sorted or nearly,
+// and an animator waking in a reveal must not allocate for them.
+template <class T>
+void SortByTime(std::vector<T>& v) {
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (!(v[i].time < v[i - 1].time)) continue;
+        T moving = std::move(v[i]);
+        size_t j = i;
+        for (; j > 0 && moving.time < v[j - 1].time; --j) v[j] = std::move(v[j - 1]);
+        v[j] = std::move(moving);
+    }
+}
+
+}  // namespace
+
 void Animator::SetController(AnimatorController c) {
     controller = std::move(c);
     Rebuild();
@@ -83,12 +100,22 @@ void Animator::Rebuild() {
     for (const AnimState& s : controller.states)
         if (!most || s.clip.events.size() > most->events.size()) most = &s.clip;
     if (most && !firing_ && firingEvents_.size() < most->events.size()) firingEvents_ = most->events;
+    if (!firing_) {
+        // Any event may land in any slot: each slot's strings hold the longest.
+        size_t operation = 0, argument = 0;
+        for (const AnimState& s : controller.states)
+            for (const ClipEvent& e : s.clip.events) {
+                operation = std::max(operation, e.operation.size());
+                argument = std::max(argument, e.argument.size());
+            }
+        for (ClipEvent& e : firingEvents_) {
+            e.operation.reserve(operation);
+            e.argument.reserve(argument);
+        }
+    }
     for (AnimState& s : controller.states) {
-        std::stable_sort(s.clip.events.begin(), s.clip.events.end(),
-                         [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
-        for (KeyTrack& k : s.clip.tracks)
-            std::stable_sort(k.keys.begin(), k.keys.end(),
-                             [](const TransformKey& a, const TransformKey& b) { return a.time < b.time; });
+        SortByTime(s.clip.events);
+        for (KeyTrack& k : s.clip.tracks) SortByTime(k.keys);
     }
     current_ = -1;
     int start = controller.defaultState.empty() ? 0 : FindState(controller.defaultState);

@@ -74,6 +74,16 @@ TEST_F(Animating, EventsFireOncePerPassInTimeOrderOnEveryOfferingComponent) {
     EXPECT_EQ(probe.calls.size(), 4u);
 }
 
+// Events listed out of time order are sorted, and those at the same time keep the order listed.
+TEST_F(Animating, EventsAtOneTimeFireInTheOrderListed) {
+    AnimatorController c;
+    c.states = {MakeState("Play", 1, false,
+                          {{0.5f, "Say", "c"}, {0.2f, "Say", "a"}, {0.5f, "Say", "d"}, {0.2f, "Say", "b"}})};
+    anim.SetController(c);
+    Step(8);
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"Say:a", "Say:b", "Say:c", "Say:d"}));
+}
+
 TEST_F(Animating, OneLongFrameFiresEverySkippedEventInOrder) {
     anim.SetFloat("Player", 2);
     Step(1);
