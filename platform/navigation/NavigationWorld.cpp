@@ -376,6 +376,32 @@ struct NavigationWorld::Impl {
             changedSurfaces.push_back(s);
     }
 
+    // A surface shown after the first build (a reveal) is collected at a later rebuild. Its
+    // geometry is looked at now, in the frame that shows it, to give its kept lists (and the soups
+    // every surface goes into) the room it will need, so that rebuild grows nothing.
+    void MakeRoom(NavMeshSurface& s) {
+        if (!geometry) return;
+        std::vector<Vec3>& vertices = scratchVertices;
+        std::vector<int>& indices = scratchIndices;
+        vertices.clear();
+        indices.clear();
+        geometry(s.gameObject(), s.includeChildren, vertices, indices);
+        SurfaceGeometry& g = collected[&s];
+        g.vertices.reserve(vertices.size());
+        g.indices.reserve(indices.size());
+        size_t allVertices = 0, allIndices = 0;
+        for (const auto& [surface, kept] : collected) {
+            allVertices += kept.vertices.capacity();
+            allIndices += kept.indices.capacity();
+        }
+        for (TriangleSoup* t : {&soup, &probe}) {
+            t->vertices.reserve(3 * allVertices);
+            t->indices.reserve(allIndices);
+            for (auto* v : {&t->minX, &t->maxX, &t->minZ, &t->maxZ}) v->reserve(allIndices / 3);
+            t->walkable.reserve(allIndices / 3);
+        }
+    }
+
     void SurfaceGone(const NavMeshSurface& s) {
         std::erase(changedSurfaces, &s);
         auto it = collected.find(&s);
@@ -885,6 +911,7 @@ void NavigationWorld::AddSurface(NavMeshSurface& s) {
     });
     list.insert(pos, &s);
     impl_->SurfaceChanged(&s);
+    if (impl_->buildAttempted) impl_->MakeRoom(s);
 }
 
 void NavigationWorld::RemoveSurface(NavMeshSurface& s) {
