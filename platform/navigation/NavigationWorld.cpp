@@ -377,8 +377,9 @@ struct NavigationWorld::Impl {
     }
 
     // A surface shown after the first build (a reveal) is collected at a later rebuild. Its
-    // geometry is looked at now, in the frame that shows it, to give its kept lists (and the soups
-    // every surface goes into) the room it will need, so that rebuild grows nothing.
+    // geometry is looked at now, in the frame that shows it, to give its kept lists (and the probe
+    // every surface goes into) the room it will need, so that rebuild grows them not. The soup is
+    // left alone: the navigation thread may be reading it.
     void MakeRoom(NavMeshSurface& s) {
         if (!geometry) return;
         std::vector<Vec3>& vertices = scratchVertices;
@@ -394,12 +395,9 @@ struct NavigationWorld::Impl {
             allVertices += kept.vertices.capacity();
             allIndices += kept.indices.capacity();
         }
-        for (TriangleSoup* t : {&soup, &probe}) {
-            t->vertices.reserve(3 * allVertices);
-            t->indices.reserve(allIndices);
-            for (auto* v : {&t->minX, &t->maxX, &t->minZ, &t->maxZ}) v->reserve(allIndices / 3);
-            t->walkable.reserve(allIndices / 3);
-        }
+        probe.vertices.reserve(3 * allVertices);
+        probe.indices.reserve(allIndices);
+        probe.walkable.reserve(allIndices / 3);
     }
 
     void SurfaceGone(const NavMeshSurface& s) {

@@ -2,6 +2,8 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <vector>
+
 #include "platform/util/HeaderedBlocks.h"
 
 namespace isles::physics_detail {
@@ -17,6 +19,14 @@ void InstallBulletMemory() {
         return true;
     }();
     (void)installed;
+}
+
+void ReserveBulletBlocks(std::size_t size, std::size_t count) {
+    // Through Bullet's own aligned allocation, so the blocks are of the very class it will ask
+    // for; freed at once, they wait in the lists (up to each list's limit).
+    std::vector<void*> blocks(count);
+    for (void*& b : blocks) b = btAlignedAlloc(size, 16);
+    for (void* b : blocks) btAlignedFree(b);
 }
 
 }  // namespace isles::physics_detail

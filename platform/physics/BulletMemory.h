@@ -10,9 +10,15 @@
 //
 // Installed before main by the physics layer, so every block Bullet frees came from here; a block
 // without our header (allocated before the hooks were set) still goes back to malloc.
+#include <cstddef>
+
 namespace isles::physics_detail {
 
 // Sets Bullet's hooks; repeated calls do nothing.
 void InstallBulletMemory();
+
+// Makes sure this thread's lists hold `count` spare blocks for Bullet objects of `size` bytes
+// (as Bullet asks for them: aligned to 16), so that many can be made later without the heap.
+void ReserveBulletBlocks(std::size_t size, std::size_t count);
 
 }  // namespace isles::physics_detail

@@ -72,7 +72,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> spareObject;  // the last object, out of the world, kept for reuse
     BodyState* body = nullptr;  // set for compound children and for triggers moving with a body
     int childIndex = -1;        // index in the body's compound, -1 when it has its own object
-    btQuaternion childRotation;  // the rotation of its child transform in the compound, worked out once
+    btQuaternion childRotation = btQuaternion::getIdentity();  // of its child transform in the compound, worked out once
     int group = 0;
     bool moved = false;         // its transform (or an ancestor) changed since the last sync
     bool needsAttach = true;

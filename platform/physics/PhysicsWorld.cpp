@@ -176,6 +176,41 @@ struct PhysicsWorld::Impl {
         entries.pop_back();
     }
 
+    // Colliders on objects not shown yet join when a reveal shows them. Their states, their
+    // transforms' entries and room in every list are made with the scene, and Bullet's lists get
+    // spare blocks for their objects, shapes, proxies and tree nodes (for every collider: those
+    // shown now take theirs at the first sync), so the frame of a reveal asks the heap for
+    // nothing of that. Meshes build their own shapes.
+    void MakeRoomForHidden() {
+        size_t hidden = 0, objects = 0, boxes = 0, spheres = 0, capsules = 0;
+        for (Component* k : scene.AllComponents()) {
+            auto* c = dynamic_cast<Collider*>(k);
+            if (!c) continue;
+            if (!c->state_) ++hidden;
+            if (c->isTrigger() || !FindBody(*c)) ++objects;
+            switch (c->Shape().kind) {
+                case ShapeKind::Box: ++boxes; break;
+                case ShapeKind::Sphere: ++spheres; break;
+                case ShapeKind::Capsule: ++capsules; break;
+                case ShapeKind::Mesh: break;
+            }
+        }
+        if (!hidden) return;
+        const size_t live = colliders.size() + hidden;
+        for (auto* v : {&pendingAttach, &attachScratch, &movedColliders}) v->reserve(live);
+        colliders.reserve(live);
+        entries.reserve(entries.size() + hidden);
+        for (auto* v : {&movedEntries, &movedScratch}) v->reserve(entries.capacity());
+        while (spareStates.size() < hidden) spareStates.push_back(std::make_unique<ColliderState>());
+        while (spareEntries.size() < hidden) spareEntries.push_back(std::make_unique<TransformEntry>());
+        ReserveBulletBlocks(sizeof(btCollisionObject), objects);
+        ReserveBulletBlocks(sizeof(btDbvtProxy), objects);
+        ReserveBulletBlocks(sizeof(btDbvtNode), 2 * objects);  // a leaf, and the branch above it
+        ReserveBulletBlocks(sizeof(btBoxShape), boxes);
+        ReserveBulletBlocks(sizeof(btSphereShape), spheres);
+        ReserveBulletBlocks(sizeof(btCapsuleShape), capsules);
+    }
+
     std::unique_ptr<ColliderState> NewColliderState() {
         if (spareStates.empty()) return std::make_unique<ColliderState>();
         std::unique_ptr<ColliderState> st = std::move(spareStates.back());
@@ -752,7 +787,10 @@ PhysicsWorld::PhysicsWorld(SceneContext& scene, std::function<PhysicsSettings()>
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::OnSceneLoaded() { impl_->ApplySettings(); }
+void PhysicsWorld::OnSceneLoaded() {
+    impl_->ApplySettings();
+    impl_->MakeRoomForHidden();
+}
 
 void PhysicsWorld::Tick() {
     Impl& m = *impl_;
