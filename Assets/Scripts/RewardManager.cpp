@@ -42,6 +42,14 @@ void RewardManager::Reflect(Archive& ar) {
     Field(ar, "diamondManager", diamondManager, kState);
 }
 
+void RewardManager::Awake() {
+    // The pile's starting poses are taken at the first Start; their room is made as it wakes.
+    if (!pileOfDiamonds) return;
+    const auto n = static_cast<size_t>(pileOfDiamonds->transform().childCount());
+    initialPos.reserve(n);
+    initialRotation.reserve(n);
+}
+
 void RewardManager::Start() { SetUp(); }
 
 void RewardManager::SetUp() {

@@ -21,6 +21,7 @@ public:
 
     void Reflect(isles::Archive& ar) override;
 
+    void Awake() override;
     void Start() override;
 
     void CountInGameDimonds();

@@ -82,12 +82,12 @@ void UpgradeManager::FindParts() {
 // The scene must give four preview labels and a label and an icon per requirement; a short list
 // is reported once here and the missing entries are skipped later.
 void UpgradeManager::CheckLabelCounts() const {
-    const std::string who = "UpgradeManager '" + gameObject().name + "': ";
+    auto who = [this] { return "UpgradeManager '" + gameObject().name + "': "; };
     if (upgradeTexts.size() < 4)
-        Log::Error(who + "upgradeTexts holds " + std::to_string(upgradeTexts.size()) + " labels, 4 are needed");
+        Log::Error(who() + "upgradeTexts holds " + std::to_string(upgradeTexts.size()) + " labels, 4 are needed");
     size_t n = upgradeRequirements.size();
     if (resourceTexts.size() < n || resourceIcons.size() < n)
-        Log::Error(who + std::to_string(n) + " requirements but " + std::to_string(resourceTexts.size()) +
+        Log::Error(who() + std::to_string(n) + " requirements but " + std::to_string(resourceTexts.size()) +
                    " resourceTexts and " + std::to_string(resourceIcons.size()) + " resourceIcons");
 }
 

@@ -202,7 +202,10 @@ struct PhysicsWorld::Impl {
         entries.reserve(entries.size() + hidden);
         for (auto* v : {&movedEntries, &movedScratch}) v->reserve(entries.capacity());
         while (spareStates.size() < hidden) spareStates.push_back(std::make_unique<ColliderState>());
-        while (spareEntries.size() < hidden) spareEntries.push_back(std::make_unique<TransformEntry>());
+        while (spareEntries.size() < hidden) {
+            spareEntries.push_back(std::make_unique<TransformEntry>());
+            spareEntries.back()->colliders.reserve(2);  // most transforms carry one or two
+        }
         ReserveBulletBlocks(sizeof(btCollisionObject), objects);
         ReserveBulletBlocks(sizeof(btDbvtProxy), objects);
         ReserveBulletBlocks(sizeof(btDbvtNode), 2 * objects);  // a leaf, and the branch above it
