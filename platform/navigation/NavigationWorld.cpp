@@ -759,7 +759,20 @@ NavMeshSettings& NavigationWorld::Settings() {
     return impl_->settings;
 }
 
-void NavigationWorld::OnSceneLoaded() { impl_->Build(); }
+void NavigationWorld::OnSceneLoaded() {
+    impl_->Build();
+    // Obstacles on objects not shown yet join when a reveal shows them: their states, and room in
+    // the list, are made with the scene.
+    Impl& m = *impl_;
+    size_t hidden = 0;
+    for (Component* c : m.scene.AllComponents())
+        if (auto* o = dynamic_cast<NavMeshObstacle*>(c); o && !o->state_) ++hidden;
+    m.obstacles.reserve(m.obstacles.size() + hidden);
+    while (m.spareObstacles.size() < hidden) {
+        m.spareObstacles.push_back(std::make_unique<ObstacleState>());
+        m.spareObstacles.back()->refs.reserve(4);  // a turned box is carved as a few
+    }
+}
 
 void NavigationWorld::Tick() {
     Impl& m = *impl_;
