@@ -41,6 +41,11 @@ void ProjectileManager::Operations(OperationTable& ops) {
     ops.Add("UpdateProjectile", [this] { UpdateProjectile(); });
 }
 
+void ProjectileManager::Awake() {
+    // The aiming line's points are set at the first Start; their room is made as the thrower wakes.
+    if (lineRenderer && lineSegment >= 0) lineRenderer->points.reserve(static_cast<size_t>(lineSegment) + 1);
+}
+
 void ProjectileManager::Start() {
     player_ = PlayerManager::PlayerTransform(scene());
     enemy_ = GetComponent<Enemy>();
