@@ -27,6 +27,7 @@ SteppedWorld::SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broa
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
     // A subclass could do its own setAabb: only Bullet's very type takes the short way.
     if (broadphase && typeid(*broadphase) == typeid(btDbvtBroadphase)) dbvt_ = static_cast<btDbvtBroadphase*>(broadphase);
+    walkStack_.resize(128);  // deeper trees grow it once
 }
 
 void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
@@ -122,8 +123,7 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
 // it is offered to the pair cache, and counted as a new pair whether the cache takes it or not.
 void SteppedWorld::CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
     if (!root || !leaf) return;
-    std::vector<const btDbvtNode*>& store = collideStack_;
-    if (store.size() < 128) store.resize(128);
+    std::vector<const btDbvtNode*>& store = walkStack_;
     const btDbvtNode** stack = store.data();
     size_t capacity = store.size();
     const btScalar* bmi = leaf->volume.Mins().m_floats;
@@ -199,8 +199,7 @@ void SteppedWorld::RayTest(const btVector3& from, const btVector3& to, RayResult
 // (btRayAabb2 in its very operations and order: x and y, then z, then the ray's own span).
 void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCallback& callback) {
     if (!root) return;
-    std::vector<const btDbvtNode*>& store = collideStack_;
-    if (store.size() < 128) store.resize(128);
+    std::vector<const btDbvtNode*>& store = walkStack_;
     const btDbvtNode** stack = store.data();
     size_t capacity = store.size();
     const btScalar fx = ray.origin[0], fy = ray.origin[1], fz = ray.origin[2];

@@ -63,17 +63,16 @@ private:
     static bool Skipped(const btCollisionObject& obj);
     void Track(btCollisionObject* obj);
     void Untrack(btCollisionObject* obj);
+    void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf);
+    struct Ray;
+    void RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCallback& callback);
 
     std::vector<btCollisionObject*> moving_;       // every object a step sees, in no order
     btAlignedObjectArray<btCollisionObject*> ordered_;  // the same, in the world list's order
     bool orderDirty_ = true;
     std::vector<KinematicMemo> memo_;
-    void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf);
-    struct Ray;
-    void RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCallback& callback);
-
     btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is exactly Bullet's dbvt one
-    std::vector<const btDbvtNode*> collideStack_;
+    std::vector<const btDbvtNode*> walkStack_;  // the tree walks' stack, kept from walk to walk
 };
 
 }  // namespace isles::physics_detail
