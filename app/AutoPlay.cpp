@@ -80,7 +80,14 @@ void AutoPlay::Step(Scene& scene) {
     OnScreenJoystick* stick = FindObjectOfType<OnScreenJoystick>(scene);
     if (!player || !stick) return;  // the title, or a scene without a character to steer
     const double now = scene.GetTime().time;
+    const Vec3 was = at_;
     at_ = player->transform().position();
+    // A fall puts the player back at the start in one frame; no walk covers that.
+    if (Flat(was, at_) > 5 && Flat(at_, Player::kRespawnPosition) < 1) {
+        ++counts_.deaths;
+        static const bool trace = std::getenv("ISLES_BOT_TRACE") != nullptr;
+        if (trace) std::fprintf(stderr, "bot %.1f dies at %.0f,%.0f\n", now, was.x, was.z);
+    }
     if (player->isQTEActive()) {
         stick->SetAxes(0, 0);
         PressBar(scene, *player);

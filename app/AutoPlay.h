@@ -31,6 +31,7 @@ struct AutoPlayCounts {
     int claims = 0;
     int unlockVisits = 0;
     int givenUp = 0;  // goals dropped for lack of headway
+    int deaths = 0;   // times the player fell and woke at the start
 };
 
 class AutoPlay {

@@ -69,10 +69,10 @@ static void PrintAutoPlay(Scene& scene, const AutoPlay& bot) {
     DiamondManager* diamonds = FindObjectOfType<DiamondManager>(scene);
     Player* player = FindObjectOfType<Player>(scene);
     std::printf("autoplay: main quest %d%s, %d of %d unlock points opened, %.0f diamonds, %d upgrades, "
-                "%d exchanges, %d side quests claimed, %d bar presses, %d goals given up%s%s\n",
+                "%d exchanges, %d side quests claimed, %d bar presses, %d goals given up, %d deaths%s%s\n",
                 quests ? quests->currentMainQuestIndex() : -1, quests && quests->completed() ? " (all done)" : "",
                 opened, points - 1, diamonds ? diamonds->Diamonds() : 0.0f, c.upgrades, c.exchanges, c.claims,
-                c.barPresses, c.givenUp, player ? Format(", levels {0}/{1}/{2}/{3}", player->playerData.playerLevel,
+                c.barPresses, c.givenUp, c.deaths, player ? Format(", levels {0}/{1}/{2}/{3}", player->playerData.playerLevel,
                                                           player->playerData.axeLevel, player->playerData.pickaxeLevel,
                                                           player->playerData.swordLevel).c_str() : "",
                 held.empty() ? "" : (", holding" + held).c_str());
