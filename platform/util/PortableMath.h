@@ -10,7 +10,9 @@
 // in ISO mode (as we build) fuses nothing at all. The double result is within about an ulp of
 // the true value, so rounded to a float it is the correctly rounded float unless the true value
 // lies a hair from a float tie. Angles of 2^27 rad and more (where a float's steps are 16 rad
-// apart) go to the library's double functions, as all of them did before.
+// apart) go to the library's double functions, as all of them did before. Sin within a quarter
+// turn and Cos within a half turn (eases, turns, slerps: most calls) first try a short way
+// without the reduction, kept only where it surely rounds to the same float (see below).
 //
 // The others evaluate in double through the C library and round once: the double functions agree
 // to far below a float's last bit. Hypot is plain IEEE arithmetic (exact products, one rounded
@@ -138,10 +140,56 @@ inline double CosDouble(double x) {
     return v * kSign[((n + 1) >> 1) & 1];  // cos, -sin, -cos, sin
 }
 
+// The short way for the angles games use most (sin within a quarter turn, cos within a half
+// turn): no reduction, one polynomial, sin r = r + r³·p(r²) with the same terms as above. Near
+// |r| = π/2 the terms left out come to 2^-44, and the rounding to a few 2^-53, far less than the
+// 2^-40 (relative) that RoundsSurely allows. So where that test passes, the reduced path's double
+// lies in the same float's rounding interval and gives the same float; where it fails (about one
+// input in 30,000) the reduced path decides.
+constexpr double kShortSinLimit = 1.5708;  // π/2 and a little
+constexpr double kShortCosLimit = 3.1416;  // π and a little (the float nearest π is 3.14159274)
+constexpr double kShortSinFloor = 0x1p-27;  // below it sin x is x, kept with its sign, by the reduced path
+constexpr double kHalfPiHi = 0x1.921fb54442d18p+0, kHalfPiLo = 0x1.1a62633145c07p-54;  // π/2 = hi + lo
+
+inline double SinShort(double r) {
+    double z = r * r;
+    double p = Poly8(kSinTerms, z);
+    double rz = r * z;
+    double tail = rz * p;
+    return r + tail;
+}
+
+// True when every double within 2^-40 of v (relative) rounds to one float, which `out` gets.
+inline bool RoundsSurely(double v, float& out) {
+    double slack = v * 0x1p-40;
+    double below = v - slack;
+    double above = v + slack;
+    out = static_cast<float>(below);
+    return out == static_cast<float>(above);
+}
+
 }  // namespace portable_detail
 
-inline float Sin(float x) { return static_cast<float>(portable_detail::SinDouble(static_cast<double>(x))); }
-inline float Cos(float x) { return static_cast<float>(portable_detail::CosDouble(static_cast<double>(x))); }
+inline float Sin(float x) {
+    using namespace portable_detail;
+    const double d = x, a = std::fabs(d);
+    float f;
+    if (a <= kShortSinLimit && a >= kShortSinFloor && RoundsSurely(SinShort(d), f)) return f;
+    return static_cast<float>(SinDouble(d));
+}
+// cos x = sin(π/2 − |x|); for |x| up to π the difference is exact or off by a bit of 2^-53 where
+// sin is flat, and adding the low part of π/2 keeps it right near the zero at π/2.
+inline float Cos(float x) {
+    using namespace portable_detail;
+    const double d = x, a = std::fabs(d);
+    float f;
+    if (a <= kShortCosLimit) {
+        double r = kHalfPiHi - a;
+        r = r + kHalfPiLo;
+        if (RoundsSurely(SinShort(r), f)) return f;
+    }
+    return static_cast<float>(CosDouble(d));
+}
 inline float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
 inline float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
 inline float Acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }

@@ -80,5 +80,39 @@ TEST(PortableMath, SinAndCosAgreeAtQuarterTurnsZerosAndBeyondTheRange) {
     EXPECT_TRUE(std::isnan(Sin(inf)) && std::isnan(Cos(-inf)));
 }
 
+// Sin within a quarter turn and Cos within a half turn take a short way (one polynomial, no
+// reduction) unless its double lies too near a float tie to call. They must still give exactly
+// the reduced path's floats: every 101st float of those ranges, both signs (ISLES_TRIG_STRIDE=1:
+// all of them), and the floats whose cosine lies so near a tie that the short polynomial alone
+// rounds to the neighbouring float (all 51 of them are near 0, where cos is nearly 1; some here).
+TEST(PortableMath, TheShortWayGivesTheReducedPathsFloats) {
+    uint32_t stride = 101;
+    if (const char* s = std::getenv("ISLES_TRIG_STRIDE")) stride = static_cast<uint32_t>(std::max(1L, std::atol(s)));
+    int64_t sinDiff = 0, cosDiff = 0;
+    auto check = [&](float x) {
+        float rs = static_cast<float>(portable_detail::SinDouble(x));
+        float rc = static_cast<float>(portable_detail::CosDouble(x));
+        if (Bits(Sin(x)) != Bits(rs) && sinDiff++ < 5)
+            ADD_FAILURE() << "Sin(" << std::hexfloat << x << ") = " << Sin(x) << ", reduced " << rs;
+        if (Bits(Cos(x)) != Bits(rc) && cosDiff++ < 5)
+            ADD_FAILURE() << "Cos(" << std::hexfloat << x << ") = " << Cos(x) << ", reduced " << rc;
+    };
+    const uint32_t end = Bits(3.1416f) + 2;
+    for (uint64_t b = 0; b < end; b += stride) {
+        check(FromBits(static_cast<uint32_t>(b)));
+        check(-FromBits(static_cast<uint32_t>(b)));
+    }
+    for (float x : {0x1.000002p-12f, 0x1.bb67bp-12f, 0x1.1e377ap-11f, 0x1.cd82b6p-11f, 0x1.58a68cp-10f,
+                    0x1.09cfep-9f, 0x1.ec6p-8f, 0x1.f2e64cp-7f, 0x1.645dccp-6f, 0x1.c88078p-5f, 0x1.a45414p-4f,
+                    0x1.bf4e1cp-3f})
+        check(x), check(-x);
+    // The ends of the short ranges and just past them.
+    for (float x : {1.5708f, 1.5707963f, 1.5707964f, 3.1416f, 3.1415927f, 3.14159274f, 3.1416003f, 0x1p-27f,
+                    0x1.fffffep-28f})
+        check(x), check(-x);
+    EXPECT_EQ(sinDiff, 0);
+    EXPECT_EQ(cosDiff, 0);
+}
+
 }  // namespace
 }  // namespace isles
