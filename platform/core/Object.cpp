@@ -75,8 +75,4 @@ void ObjectTable::Remove(Object& obj) {
     obj.table_ = nullptr;
 }
 
-Object* ObjectTable::Get(const RefBase& handle) const {
-    return handle.table_ == id_ ? Get(handle.slot_, handle.generation_) : nullptr;
-}
-
 }  // namespace isles

@@ -108,6 +108,10 @@ protected:
     uint32_t generation_ = 0;
 };
 
+inline Object* ObjectTable::Get(const RefBase& handle) const {
+    return handle.table_ == id_ ? Get(handle.slot_, handle.generation_) : nullptr;
+}
+
 template <class T>
 class Ref : public RefBase {
 public:

@@ -8,9 +8,12 @@
 //   Flash      1 − (1 − t)·|cos(4π·t)|           flickers: it touches the end value at t = 1/8,
 //              3/8, 5/8 and 7/8 and drops back to the plain progress t at t = 1/4, 1/2, 3/4, so
 //              it blinks between end value and a floor that closes in; never outside [0, 1].
+#include <cmath>
 #include <cstdint>
 
 #include "platform/core/Enum.h"
+#include "platform/util/Math.h"
+#include "platform/util/PortableMath.h"
 
 namespace isles {
 enum class Ease : uint8_t { Linear, OutQuad, InBack, OutBack, InOutSine, Flash };
@@ -21,6 +24,20 @@ namespace isles {
 
 constexpr float kBackOvershoot = 1.70158f;
 
-float EaseValue(Ease ease, float t);
+// Inline: the tween walk calls it for every tween every frame.
+inline float EaseValue(Ease ease, float t) {
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InBack: return (kBackOvershoot + 1.0f) * t * t * t - kBackOvershoot * t * t;
+        case Ease::OutBack: {
+            float u = t - 1.0f;
+            return 1.0f + (kBackOvershoot + 1.0f) * u * u * u + kBackOvershoot * u * u;
+        }
+        case Ease::InOutSine: return 0.5f * (1.0f - Cos(kPi * t));
+        case Ease::Flash: return 1.0f - (1.0f - t) * std::fabs(Cos(4.0f * kPi * t));
+    }
+    return t;
+}
 
 }  // namespace isles

@@ -204,7 +204,8 @@ void TweenManager::Capture(Data& t, Object& target) {
     }
 }
 
-void TweenManager::Apply(Data& t, Object& target, float e) {
+// Inline (only the walk calls it): one call and one switch less per tween and frame.
+inline void TweenManager::Apply(Data& t, Object& target, float e) {
     auto lerp3 = [&] {
         return Vec3{t.start[0] + (t.end[0] - t.start[0]) * e, t.start[1] + (t.end[1] - t.start[1]) * e,
                     t.start[2] + (t.end[2] - t.start[2]) * e};

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <thread>
 
 #include "UiTestParts.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/OpacityGroup.h"
+#include "platform/util/PortableMath.h"
 
 using namespace isles;
 using namespace isles::test;
@@ -32,6 +36,48 @@ TEST(Ease, EveryCurveRunsFromZeroToOneThroughItsMidpoint) {
     // The flash touches the end value between its dips back to the plain progress.
     EXPECT_NEAR(EaseValue(Ease::Flash, 0.125f), 1, 1e-6f);
     EXPECT_NEAR(EaseValue(Ease::Flash, 0.25f), 0.25f, 1e-6f);
+}
+
+// The curves as first written, on the reduced-path cosine: the eases' inline form and the
+// short-way cosine must give these very floats, or a fixed-seed game would part from its record.
+float ReferenceEase(Ease ease, float t) {
+    auto cos = [](float x) { return static_cast<float>(portable_detail::CosDouble(static_cast<double>(x))); };
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InBack: return (kBackOvershoot + 1.0f) * t * t * t - kBackOvershoot * t * t;
+        case Ease::OutBack: {
+            float u = t - 1.0f;
+            return 1.0f + (kBackOvershoot + 1.0f) * u * u * u + kBackOvershoot * u * u;
+        }
+        case Ease::InOutSine: return 0.5f * (1.0f - cos(kPi * t));
+        case Ease::Flash: return 1.0f - (1.0f - t) * std::fabs(cos(4.0f * kPi * t));
+    }
+    return t;
+}
+
+// Every 97th float of [0, 1] and a few just outside (a loop's progress can round a hair below 0),
+// for every curve.
+TEST(Ease, EveryCurveGivesTheSameFloatsAsItsFirstForm) {
+    uint32_t end, neg;
+    const float one = 1.0f, below = -0x1p-20f;
+    std::memcpy(&end, &one, sizeof end);
+    std::memcpy(&neg, &below, sizeof neg);
+    for (Ease ease : {Ease::Linear, Ease::OutQuad, Ease::InBack, Ease::OutBack, Ease::InOutSine, Ease::Flash}) {
+        SCOPED_TRACE(EnumToString(ease));
+        int wrong = 0;
+        auto check = [&](uint32_t bits) {
+            float t;
+            std::memcpy(&t, &bits, sizeof t);
+            float got = EaseValue(ease, t), want = ReferenceEase(ease, t);
+            if (std::memcmp(&got, &want, sizeof got) != 0 && wrong++ < 3)
+                ADD_FAILURE() << std::hexfloat << "t = " << t << ": " << got << ", first form " << want;
+        };
+        for (uint32_t b = 0; b < end; b += 97) check(b);
+        for (uint32_t b = end; b < end + 64; ++b) check(b);
+        for (uint32_t b = 0x80000000u; b <= neg; b += 4099) check(b);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 class Tweening : public ::testing::Test {
