@@ -226,15 +226,23 @@ private:
     }
 };
 
-// Writes q / 10^digits with `digits` decimals (at least one digit before the point), from the
-// last digit back, the whole part two digits at a time.
+// Writes q / 10^digits with `digits` (0..3) decimals (at least one digit before the point),
+// straight into place from the last digit back, the whole part two digits at a time.
 inline char* WriteDigits(char* at, uint64_t q, int digits) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char tmp[32];
-    char* p = tmp + sizeof tmp;
+    static constexpr uint64_t kPow10[] = {1,         10,         100,         1000,         10000,
+                                          100000,    1000000,    10000000,    100000000,    1000000000,
+                                          10000000000, 100000000000, 1000000000000, 10000000000000,
+                                          100000000000000, 1000000000000000, 10000000000000000,
+                                          100000000000000000, 1000000000000000000, 10000000000000000000u};
+    uint64_t whole = q / kPow10[digits];
+    int wholeDigits = 1;
+    while (wholeDigits < 20 && whole >= kPow10[wholeDigits]) ++wholeDigits;
+    char* end = at + wholeDigits + (digits > 0 ? digits + 1 : 0);
+    char* p = end;
     for (int i = 0; i < digits; ++i) {
         *--p = static_cast<char>('0' + q % 10);
         q /= 10;
@@ -252,9 +260,7 @@ inline char* WriteDigits(char* at, uint64_t q, int digits) {
     } else {
         *--p = static_cast<char>('0' + q);
     }
-    size_t n = static_cast<size_t>(tmp + sizeof tmp - p);
-    std::memcpy(at, p, n);
-    return at + n;
+    return end;
 }
 
 // Writes v with `digits` (0..3) decimals exactly as printf's "%.Nf" (and to_chars) do: the exact

@@ -29,7 +29,6 @@ bool OperationTable::Has(std::string_view name) const {
     return false;
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 SceneContext& Component::scene() const { return gameObject_->scene(); }
 
 bool Component::CallOperation(std::string_view name, const std::string& arg) {

@@ -46,7 +46,7 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     SceneContext& scene() const;
 
     // Name used in scene files and dumps; set by ISLES_COMPONENT.
@@ -118,6 +118,7 @@ private:
     void TakeInstancePlace(uint32_t typeId);
     ComponentKind* Kind() const { return kind_; }
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // its object's, kept here: one load less on every frame's hot paths
     ComponentKind* kind_ = nullptr;  // the scene's record of this class, set when attached
     std::unique_ptr<OperationTable> operations_;  // built on the first CallOperation
     LifeState life_;

@@ -13,6 +13,7 @@ GameObject::GameObject(SceneContext& scene, std::string n) : name(std::move(n)),
     scene.objects_.Add(*t);
     t->kind_ = &scene.index_.KindOf(*t);
     t->gameObject_ = this;
+    t->transform_ = t.get();
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -29,6 +30,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
     scene_->objects_.Add(*c);
     c->kind_ = &scene_->index_.KindOf(*c);
     c->gameObject_ = this;
+    c->transform_ = transform_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (!isTemplate_) scene_->OnComponentAdded(ref);

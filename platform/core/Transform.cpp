@@ -45,7 +45,9 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return SafeDiv(localRotation_.Inverse() * (p - localPosition_), localScale_);
+    Vec3 unrotated = localRotation_.Inverse() * (p - localPosition_);
+    // x / 1 is x, so a unit scale (most parents) skips the three divisions.
+    return localScale_ == Vec3::One() ? unrotated : SafeDiv(unrotated, localScale_);
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
