@@ -159,13 +159,14 @@ inline double SinShort(double r) {
     return r + tail;
 }
 
-// True when every double within 2^-40 of v (relative) rounds to one float, which `out` gets.
+// True when every double within 2^-40 of v (relative) rounds to one float: v's, which `out`
+// gets straight from v so that the test stays off the value's path.
 inline bool RoundsSurely(double v, float& out) {
     double slack = v * 0x1p-40;
     double below = v - slack;
     double above = v + slack;
-    out = static_cast<float>(below);
-    return out == static_cast<float>(above);
+    out = static_cast<float>(v);
+    return static_cast<float>(below) == static_cast<float>(above);
 }
 
 }  // namespace portable_detail
