@@ -103,10 +103,6 @@ struct BodyState {
     bool inWorld = false;
     bool kinematic = false;  // as in Bullet
     int group = 0;
-    // The rotation of the object's frame at its last move by a sync, and which sync that was:
-    // its colliders on the same object reuse it in that sync.
-    btMatrix3x3 poseBasis;
-    uint64_t posePass = 0;
 };
 
 // What the world follows on one transform: the colliders and the body on its object. The

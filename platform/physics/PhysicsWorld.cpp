@@ -82,7 +82,6 @@ struct PhysicsWorld::Impl {
     bool queriesHitTriggers = PhysicsSettings{}.queriesHitTriggers;
     double accumulator = 0;
     int64_t steps = 0;
-    uint64_t syncPass = 0;  // counts the syncs that moved something
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
     // A removed collider's state, with its shape, its Bullet object and its lists, waits here for
@@ -453,8 +452,6 @@ struct PhysicsWorld::Impl {
     // ---- sync ---------------------------------------------------------------------------------
     void MoveBody(BodyState& b) {
         btTransform objectPose = ObjectPose(b.rb->transform());
-        b.poseBasis = objectPose.getBasis();
-        b.posePass = syncPass;
         // The identity basis itself: the same bits as one made from the identity rotation,
         // without working out a rotation matrix per moved body.
         btTransform pose = objectPose * btTransform(btMatrix3x3::getIdentity(), b.com);
@@ -480,10 +477,12 @@ struct PhysicsWorld::Impl {
             world.UpdateBounds(st.object.get());
         } else if (st.childIndex >= 0 && st.body && st.body->compound) {
             BodyState& b = *st.body;
-            // A collider on the body's own object, moved with it in this sync: the same rotation.
-            btTransform pose = b.posePass == syncPass && &c.transform() == &b.rb->transform()
-                                   ? btTransform(b.poseBasis, ToBt(c.transform().TransformPoint(c.center())))
-                                   : ColliderPose(c);
+            // A collider on the body's own object turns and moves with the body: its place in the
+            // body changes only with its centre or scale, and those rebuild the body. Comparing
+            // poses here could only see the rounding of a turn, and take a plain body for one
+            // whose collider moved.
+            if (&c.transform() == &b.rb->transform()) return;
+            btTransform pose = ColliderPose(c);
             btTransform local = b.body->getWorldTransform().inverse() * pose;
             if (NearlyEqual(local, b.compound->getChildTransform(st.childIndex), st.childRotation)) return;
             if (b.plain) {
@@ -509,7 +508,6 @@ struct PhysicsWorld::Impl {
     void Sync() {
         if (topologyDirty) ProcessTopology();
         if (movedEntries.empty()) return;
-        ++syncPass;
         movedScratch.swap(movedEntries);
         movedEntries.clear();
         movedBodies.clear();
@@ -831,6 +829,13 @@ void PhysicsWorld::SetQueriesHitTriggers(bool on) {
 }
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 int64_t PhysicsWorld::StepCount() const { return impl_->steps; }
+
+int PhysicsWorld::CompoundBodies() const {
+    int n = 0;
+    for (const auto& b : impl_->bodies)
+        if (b && b->inWorld && !b->solids.empty() && !b->plain) ++n;
+    return n;
+}
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.state_) return;

@@ -110,6 +110,9 @@ public:
     void SyncTransforms();
     // Steps run so far (tests use it to reason about fixed steps).
     int64_t StepCount() const;
+    // Bodies handed to Bullet as a compound shape: more than one solid collider, or a collider on a
+    // child object that moved against its body (tests and benchmarks watch it).
+    int CompoundBodies() const;
 
     // Called by colliders and bodies.
     void AddCollider(Collider& c);

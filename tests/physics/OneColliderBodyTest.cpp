@@ -3,6 +3,9 @@
 // when colliders come and go, or when its one collider moves against it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "PhysicsTestParts.h"
 
 using namespace isles;
@@ -118,8 +121,10 @@ TEST(PhysicsOneColliderBody, FallsLandsAndFollowsAColliderMovedOnAChildObject) {
     fist.SetRadius(0.5f);
     scene.Tick(1.0f / 60);
     EXPECT_EQ(ProbeAt(scene, 1, 5).ray, &fist);
+    EXPECT_EQ(Physics(scene).CompoundBodies(), 0);
     hand.transform().SetLocalPosition({0, 0, 2});
     scene.Tick(1.0f / 60);
+    EXPECT_EQ(Physics(scene).CompoundBodies(), 1);
     EXPECT_EQ(ProbeAt(scene, 1, 5).ray, nullptr);
     Probe p = ProbeAt(scene, 1, 7);
     EXPECT_EQ(p.ray, &fist);
@@ -129,4 +134,35 @@ TEST(PhysicsOneColliderBody, FallsLandsAndFollowsAColliderMovedOnAChildObject) {
     scene.Tick(1.0f / 60);
     EXPECT_EQ(ProbeAt(scene, 1, 7).ray, nullptr);
     EXPECT_EQ(Names(Physics(scene).OverlapSphere({2, 1, 5}, 0.1f)), std::vector<std::string>{"Hand"});
+}
+
+// A walker turns and then steps, every frame: its one collider sits on the body's own object, so
+// it never moves against the body, and the body keeps its plain shape even where a turn's rotation
+// is a little off unit length (as a chain of turns leaves it).
+TEST(PhysicsOneColliderBody, AWalkerTurningEveryFrameKeepsItsPlainShape) {
+    Scene scene(1);
+    auto& world = scene.CreateObject("World");
+    std::vector<GameObject*> walkers;
+    for (int i = 0; i < 8; ++i) {
+        auto& w = scene.CreateObject("Walker" + std::to_string(i), &world.transform());
+        w.transform().SetPosition({-8.0f + 3.7f * static_cast<float>(i), 0.5f, 14.0f - 2.3f * static_cast<float>(i)});
+        auto& body = w.AddComponent<SphereCollider>();
+        body.SetRadius(0.5f);
+        if (i % 2) body.SetCenter({0, 0.5f, 0});
+        w.AddComponent<Rigidbody>().SetKinematic(true);
+        walkers.push_back(&w);
+    }
+    scene.Tick(1.0f / 60);
+    for (int frame = 0; frame < 600; ++frame) {
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            Transform& t = walkers[i]->transform();
+            float half = 0.0137f * static_cast<float>(frame) * static_cast<float>(i + 1) + static_cast<float>(i);
+            float stretch = 1.0f + 1e-7f * static_cast<float>(frame % 7);
+            t.SetRotation(Quat{0.0f, std::sin(half) * stretch, 0.0f, std::cos(half) * stretch});
+            Physics(scene).SyncTransforms();
+            t.SetPosition(t.position() + t.rotation() * Vec3{0.0f, 0.0f, 0.05f});
+        }
+        scene.Tick(1.0f / 60);
+        ASSERT_EQ(Physics(scene).CompoundBodies(), 0) << "frame " << frame;
+    }
 }
