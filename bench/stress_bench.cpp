@@ -238,9 +238,9 @@ inline char* WriteDigits(char* at, uint64_t q, int digits) {
                                           10000000000, 100000000000, 1000000000000, 10000000000000,
                                           100000000000000, 1000000000000000, 10000000000000000,
                                           100000000000000000, 1000000000000000000, 10000000000000000000u};
-    uint64_t whole = q / kPow10[digits];
+    // The whole part has k digits or more when q >= 10^(k + digits): no division needed.
     int wholeDigits = 1;
-    while (wholeDigits < 20 && whole >= kPow10[wholeDigits]) ++wholeDigits;
+    while (wholeDigits + digits < 20 && q >= kPow10[wholeDigits + digits]) ++wholeDigits;
     char* end = at + wholeDigits + (digits > 0 ? digits + 1 : 0);
     char* p = end;
     for (int i = 0; i < digits; ++i) {
