@@ -137,16 +137,10 @@ std::vector<ResourceType> AutoPlayNeeds::Wanted() const {
     std::vector<ResourceType> out;
     const AutoPlayWish* next = Next();
     if (!next) return out;
-    auto add = [&out](ResourceType type) {
-        if (!Has(out, type)) out.push_back(type);
-    };
     for (auto& [type, n] : next->lacking) {
-        // A forged kind comes from the forge's source at the nodes, as Work counts it; a foe that
-        // pays the product itself is worth fighting on the way, but hunting the few such foes
-        // over the whole world (and losing to them) left the nodes idle for half an hour.
-        const ExchangeForge* maker = Has(fromNodes_, type) ? nullptr : MakerOf(type);
-        if (maker) add(maker->sourceResourceType);
-        if (!maker || Has(gatherable_, type)) add(type);
+        const ExchangeForge* maker = Has(gatherable_, type) ? nullptr : MakerOf(type);
+        ResourceType gather = maker ? maker->sourceResourceType : type;
+        if (!Has(out, gather)) out.push_back(gather);
     }
     return out;
 }
