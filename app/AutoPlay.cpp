@@ -59,18 +59,34 @@ bool Open(const GameObject* panel, float fullScale) {
     return panel && panel->activeInHierarchy() && panel->transform().localScale().x >= fullScale * 0.95f;
 }
 
-// A kind the current main quest or an active side quest asks to defeat.
-bool WantedFoe(const SceneContext& scene, EnemyType type) {
+std::vector<Enemy*> LivingFoes(Scene& scene) {
+    std::vector<Enemy*> foes;
+    for (Enemy* enemy : FindObjectsOfType<Enemy>(scene))
+        if (Living(*enemy)) foes.push_back(enemy);
+    return foes;
+}
+
+// How far a spot lies outside the reach (the detection range) of the nearest of `foes`.
+float Clearance(const std::vector<Enemy*>& foes, Vec3 p) {
+    float worst = 1e9f;
+    for (Enemy* e : foes) worst = std::min(worst, Flat(p, e->transform().position()) - e->detectionRange);
+    return worst;
+}
+
+// How far a foe the quests ask to defeat is worth walking for, as a factor on its distance: the
+// current main quest's foes hold up the game, so they are worth a long walk; a side quest's only
+// pays diamonds, so it is taken up as any useful target is, not across the world (0: neither).
+float QuestFoeWeight(const SceneContext& scene, EnemyType type) {
     QuestManager* quests = QuestManager::Instance(scene);
-    if (!quests) return false;
+    if (!quests) return 0;
     if (const Quest* main = quests->currentQuest())
         for (const Objective& o : main->objectives)
             for (const EnemyGoal& g : o.enemyGoals)
-                if (g.enemyType == type && g.currentAmount < g.targetAmount) return true;
+                if (g.enemyType == type && g.currentAmount < g.targetAmount) return 0.25f;
     for (const auto& q : quests->activeQuests())
         if (q->objectiveType == ObjectiveType::Defeat && q->enemyType == type && q->currentProgress < q->targetAmount)
-            return true;
-    return false;
+            return 1;
+    return 0;
 }
 
 }  // namespace
@@ -164,6 +180,7 @@ void AutoPlay::SetGoal(Task task, GameObject* target, Vec3 where, float arrive, 
                              static_cast<int>(needs_.Next()->kind));
         route_.Reset();
         goal_.since = now;
+        goal_.defend = false;
     }
     goal_.task = task;
     goal_.target = target;
@@ -266,17 +283,29 @@ std::vector<UpgradeType> AutoPlay::WantedUpgrades(Scene& scene, Player& player) 
 void AutoPlay::Decide(Scene& scene, Player& player, double now) {
     nextDecision_ = now + kDecideSeconds;
     float health = player.maxHp() > 0 ? player.currHP() / player.maxHp() : 1;
-    if (health < kLowHealth && !resting_) {
-        resting_ = true;
-        // A fight that wore the player down is left alone for a while: coming back at it with
-        // the same sword only ends the same way, and the time is better spent elsewhere.
-        if (goal_.task == Task::Fight && goal_.target) shunned_.push_back({goal_.target, now + kLostFightSeconds});
-    }
+    // A fight that wears the player down is broken off to rest; the foe keeps its wounds, so the
+    // fight is taken up again afterwards (a wounded foe counts as nearer).
+    if (health < kLowHealth && !resting_) resting_ = true;
     if (health >= kRestedHealth) resting_ = false;
+    const bool hurt = player.currHP() < lastHp_;
+    lastHp_ = player.currHP();
     if (resting_) {
-        SetGoal(Task::Rest, nullptr, player.transform().position(), 0, now);
+        // Health comes back whenever nothing strikes the player, so once out of every foe's
+        // reach it works on at nodes that are out of reach too (and walks on to the work that
+        // way) rather than stand idle; struck again, it goes back to a safe spot first.
+        const std::vector<Enemy*> foes = LivingFoes(scene);
+        if (!hurt && goal_.task == Task::Gather && !GoalDone(player) &&
+            Clearance(foes, goal_.where) >= kSafeMargin)
+            return;
+        if (!hurt && Clearance(foes, player.transform().position()) >= kSafeMargin &&
+            PickTarget(scene, player, now, /*safeOnly=*/true))
+            return;
+        SetGoal(Task::Rest, nullptr, SafeSpot(scene, player, goal_.task == Task::Rest), 0.5f, now);
         return;
     }
+    // A foe turned on keeps the player until it falls (or the fight is given up).
+    if (goal_.task == Task::Fight && goal_.defend && !GoalDone(player)) return;
+    if (hurt && goal_.task != Task::Fight && FightBack(scene, player, now)) return;
     // A shopping trip or an opening keeps going while it is still paid for.
     if ((goal_.task == Task::Unlock || goal_.task == Task::Upgrade || goal_.task == Task::Exchange) &&
         !GoalDone(player))
@@ -294,6 +323,24 @@ void AutoPlay::Decide(Scene& scene, Player& player, double now) {
         if (auto* nav = scene.Service<NavigationWorld>()) nav->SamplePosition(spot, 3, spot);
         SetGoal(Task::Wander, nullptr, spot, 0.5f, now);
     }
+}
+
+bool AutoPlay::FightBack(Scene& scene, Player& player, double now) {
+    // Struck while mining or paying at a point, a player turns on the foe in reach rather than
+    // stand and take it: left alone it wore the player down at the same spot again and again.
+    const Vec3 at = player.transform().position();
+    Enemy* attacker = nullptr;
+    for (Enemy* enemy : FindObjectsOfType<Enemy>(scene)) {
+        float d = Flat(at, enemy->transform().position());
+        if (Living(*enemy) && d <= enemy->detectionRange + 1 &&
+            (!attacker || d < Flat(at, attacker->transform().position())))
+            attacker = enemy;
+    }
+    if (!attacker || attacker->requiredLevel > player.playerData.swordLevel || Shunned(&attacker->gameObject(), now))
+        return false;
+    SetGoal(Task::Fight, &attacker->gameObject(), attacker->transform().position(), 1.4f, now);
+    goal_.defend = true;
+    return true;
 }
 
 bool AutoPlay::PickShopping(Scene& scene, Player& player, const ResourceSystem& inventory, double now) {
@@ -320,42 +367,65 @@ bool AutoPlay::PickShopping(Scene& scene, Player& player, const ResourceSystem& 
     return false;
 }
 
-bool AutoPlay::PickTarget(Scene& scene, Player& player, double now) {
+bool AutoPlay::PickTarget(Scene& scene, Player& player, double now, bool safeOnly) {
     const Vec3 at = player.transform().position();
     std::vector<ResourceType> wanted = needs_.Wanted();
     auto* nav = scene.Service<NavigationWorld>();
+    const std::vector<Enemy*> foes = safeOnly ? LivingFoes(scene) : std::vector<Enemy*>{};
+    // Out of every foe's reach where the player stands to work, and on the straight way there.
+    auto safe = [&](Vec3 p) {
+        for (float f : {0.25f, 0.5f, 0.75f, 1.0f})
+            if (Clearance(foes, {at.x + (p.x - at.x) * f, 0, at.z + (p.z - at.z) * f}) < kSafeMargin) return false;
+        return true;
+    };
+    // The target being walked to is kept while it stays worth it: re-picking the nearest every
+    // half second turned the player back each time a node grew again behind it, so a far foe
+    // or node was never reached.
+    GameObject* current = !safeOnly && (goal_.task == Task::Gather || goal_.task == Task::Fight) && !GoalDone(player)
+                              ? goal_.target.Get()
+                              : nullptr;
+    bool currentOk = false, currentUseful = false;
     GameObject* best = nullptr;
     float bestScore = 0;
+    bool bestUseful = false;
     Task bestTask = Task::Gather;
-    auto consider = [&](GameObject& go, float score, Task task) {
+    auto consider = [&](GameObject& go, float score, bool useful, Task task) {
         Vec3 onMesh;
         if (Shunned(&go, now) || (nav && !nav->SamplePosition(go.transform().position(), 2.5f, onMesh))) return;
+        if (&go == current) currentOk = true, currentUseful = useful;
         if (!best || score < bestScore) {
             best = &go;
             bestScore = score;
+            bestUseful = useful;
             bestTask = task;
         }
     };
     for (DestructibleObject* node : FindObjectsOfType<DestructibleObject>(scene)) {
         const AddResource* grant = TokenGrant(*node);
         if (!grant || !Living(*node) || node->requiredLevel > ToolLevel(player, node->type)) continue;
+        if (safeOnly && !safe(node->transform().position())) continue;
         bool useful = wanted.empty() || std::find(wanted.begin(), wanted.end(), grant->type) != wanted.end();
         // Something the next wish needs is worth any walk: gathering what nothing asks for only
         // fills the wait while the useful nodes grow back.
         consider(node->gameObject(), Flat(at, node->transform().position()) + (useful ? 0.0f : kUselessPenalty),
-                 Task::Gather);
+                 useful, Task::Gather);
     }
     for (Enemy* enemy : FindObjectsOfType<Enemy>(scene)) {
+        if (safeOnly) break;
         if (!Living(*enemy) || enemy->requiredLevel > player.playerData.swordLevel) continue;
         const AutoPlayWish* next = needs_.Next();
         bool useful = (!next || next->kind != AutoPlayWish::Kind::Quest) &&
                       std::find(wanted.begin(), wanted.end(), enemy->rewardType) != wanted.end();
-        // A foe the quests ask for, or one whose reward the next wish needs, is worth a long walk;
-        // one in the way is fought anyway.
+        // A foe the main quest asks for is worth a long walk, one whose reward the next wish needs
+        // or that a side quest asks for a walk as long as a useful node's; one in the way is
+        // fought anyway. A wounded foe (foes do not heal) is a shorter fight, so it counts nearer.
         float d = Flat(at, enemy->transform().position());
-        float score = WantedFoe(scene, enemy->type) ? d * 0.25f : useful ? d : d * 3.0f + kUselessPenalty;
-        consider(enemy->gameObject(), score, Task::Fight);
+        float quest = QuestFoeWeight(scene, enemy->type);
+        if (enemy->maxHp() > 0) d *= 0.5f + 0.5f * enemy->currHP() / enemy->maxHp();
+        float score = quest > 0 ? d * quest : useful ? d : d * 3.0f + kUselessPenalty;
+        consider(enemy->gameObject(), score, useful || quest > 0, Task::Fight);
     }
+    if (currentOk && (currentUseful || !bestUseful)) return true;
     if (!best) return false;
     // Close enough for the swing to reach, not so close that the player stands inside the target.
     SetGoal(bestTask, best, best->transform().position(), 1.4f, now);
@@ -364,27 +434,48 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now) {
 
 // ---- doing it ----
 
-Vec2 AutoPlay::Flee(Scene& scene, Player& player) {
+Vec3 AutoPlay::SafeSpot(Scene& scene, Player& player, bool keep) const {
+    const std::vector<Enemy*> foes = LivingFoes(scene);
+    auto clearance = [&foes](Vec3 p) { return Clearance(foes, p); };
     const Vec3 at = player.transform().position();
-    Enemy* nearest = nullptr;
-    for (Enemy* enemy : FindObjectsOfType<Enemy>(scene))
-        if (Living(*enemy) && (!nearest || Flat(at, enemy->transform().position()) <
-                                               Flat(at, nearest->transform().position())))
-            nearest = enemy;
-    if (!nearest || Flat(at, nearest->transform().position()) > 12) return {0, 0};
-    // Away from it, but only as far as the navmesh goes, so the bot does not walk into the sea.
-    Vec3 away = at - nearest->transform().position();
-    float length = Hypot(away.x, away.z);
-    if (length < 1e-3f) away = {1, 0, 0}, length = 1;
-    Vec3 spot{at.x + away.x / length * 4, at.y, at.z + away.z / length * 4};
+    if (keep && clearance(goal_.where) >= kSafeMargin) return goal_.where;
+    if (clearance(at) >= kSafeMargin) return at;
+    // Backing off a few metres from the nearest foe left the player in reach whenever the shore
+    // or a corner was behind it (it stood there being shot until it fell); so it looks round for
+    // the nearest spot out of every foe's reach that a short walk gets to.
     auto* nav = scene.Service<NavigationWorld>();
-    if (nav) nav->SamplePosition(spot, 3, spot);
-    return route_.Steer(nav, at, spot, 0.3f, scene.GetTime().time);
+    struct Spot {
+        Vec3 p;
+        float radius, clear;
+    };
+    std::vector<Spot> spots;
+    for (float radius : {6.0f, 11.0f, 16.0f})
+        for (int i = 0; i < 16; ++i) {
+            float angle = static_cast<float>(i) * 0.39269908f;
+            Vec3 p{at.x + Cos(angle) * radius, at.y, at.z + Sin(angle) * radius}, q = p;
+            if (nav && !nav->SamplePosition(p, 2, q)) continue;
+            spots.push_back({q, radius, clearance(q)});
+        }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
+        bool safeA = a.clear >= kSafeMargin, safeB = b.clear >= kSafeMargin;
+        if (safeA != safeB) return safeA;
+        return safeA ? a.radius < b.radius : a.clear > b.clear;
+    });
+    std::vector<Vec3> corners;
+    for (const Spot& spot : spots) {
+        if (!nav) return spot.p;
+        if (!nav->FindPath(at, spot.p, corners)) continue;
+        float length = 0;
+        for (size_t i = 1; i < corners.size(); ++i) length += Flat(corners[i - 1], corners[i]);
+        if (length <= spot.radius * 2 + 4) return spot.p;  // not round by a far bridge
+    }
+    return at;
 }
 
 Vec2 AutoPlay::Act(Scene& scene, Player& player, double now) {
     if (goal_.task == Task::None) return {0, 0};
-    if (goal_.task == Task::Rest) return Flee(scene, player);
+    if (goal_.task == Task::Rest) return route_.Steer(scene.Service<NavigationWorld>(), player.transform().position(),
+                                                      goal_.where, 0.5f, now);
     GameObject* target = goal_.target.Get();
     if (target && goal_.task != Task::Unlock) goal_.where = target->transform().position();
     const Vec3 at = player.transform().position();

@@ -5,7 +5,8 @@
 // or enemy its tools can hurt (the avatar's target finder then swings), stands in an unlock
 // point's zone once the inventory covers the price, walks to a hub or forge and presses its
 // button when it can pay, presses the bar event's button while the marker is in the zone,
-// claims finished side quests and keeps away from enemies while its health is low. It draws its
+// claims finished side quests, turns on a foe it can beat that strikes it, and while its health
+// is low keeps out of every foe's reach (working at the nodes there). It draws its
 // few random choices from its own seeded source, so a seed gives the same run. With
 // ISLES_BOT_TRACE set it writes each change of goal (with where the player stands and what the
 // next wish lacks) and each goal it gives up to stderr, for reading what it did in a slow stretch.
@@ -40,9 +41,9 @@ public:
     static constexpr float kGoalSeconds = 60;    // then it is given up, whatever it was
     static constexpr float kLowHealth = 0.35f;   // of the maximum: keep away
     static constexpr float kRestedHealth = 0.8f; // back to work
-    static constexpr float kLostFightSeconds = 180;
     static constexpr float kUselessPenalty = 1000; // metres: what nothing asks for comes last
     static constexpr float kSidestepSeconds = 2;
+    static constexpr float kSafeMargin = 2;  // metres beyond a foe's reach to rest at
 
     explicit AutoPlay(uint64_t seed) : random_(seed) {}
     // Sets this frame's input; call it before the scene's tick.
@@ -57,15 +58,21 @@ private:
         Vec3 where{};
         float arrive = 1;
         double since = 0;
+        bool defend = false;  // a fight with the foe that struck the player
     };
 
     void PressBar(Scene& scene, Player& player);
     void ClaimSideQuests(Scene& scene, double now);
     void Decide(Scene& scene, Player& player, double now);
+    // Turns on the beatable foe that is striking the player; false when there is none.
+    bool FightBack(Scene& scene, Player& player, double now);
     bool PickShopping(Scene& scene, Player& player, const ResourceSystem& inventory, double now);
-    bool PickTarget(Scene& scene, Player& player, double now);
+    // The node or foe to go for next; with `safeOnly` only nodes out of every living foe's reach.
+    bool PickTarget(Scene& scene, Player& player, double now, bool safeOnly = false);
     Vec2 Act(Scene& scene, Player& player, double now);
-    Vec2 Flee(Scene& scene, Player& player);
+    // Where to get back health: out of every living foe's reach, a short walk away; the spot
+    // chosen before (`keep`) while it is still out of reach.
+    Vec3 SafeSpot(Scene& scene, Player& player, bool keep) const;
     bool GoalDone(Player& player) const;
     void SetGoal(Task task, GameObject* target, Vec3 where, float arrive, double now);
     void GiveUp(double now);
@@ -82,6 +89,7 @@ private:
     AutoPlayCounts counts_;
     Goal goal_;
     Vec3 at_{};  // where the player stood this frame
+    float lastHp_ = 0;  // the player's health at the last decision
     double nextDecision_ = 0;
     double nextMenuClick_ = 0;
     double nextNudge_ = 0;
