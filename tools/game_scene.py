@@ -379,8 +379,8 @@ def hub(id_):
     utype, key, local, requirements, pool, next_index, amounts, color = W.HUBS[id_]
     return obj(id_, utype + "Hub", at(key, local), active=False, comps=[
         {"type": "UpgradeManager", "upgradeType": utype, "nextResourceIndex": next_index,
-         "availableResources": pool, "amountRange": {"x": amounts[0], "y": amounts[1]},
-         "upgradeRequirements": [{"resourceType": r, "amountRequired": a} for r, a in requirements],
+         "availableResources": pool, "amountRange": {"x": priced(amounts[0]), "y": priced(amounts[1])},
+         "upgradeRequirements": [{"resourceType": r, "amountRequired": priced(a)} for r, a in requirements],
          "upgradeButton": id_ + "Button", "upgradeTexts": [id_ + "Line%d" % i for i in range(4)],
          "upgradeUI": id_ + "UI", "resourceTexts": [id_ + "Amount0", id_ + "Amount1"],
          "resourceIcons": [id_ + "Icon0", id_ + "Icon1"]},
@@ -517,6 +517,11 @@ def pace_class(kind, reveal=None):
     return "island" if kind.endswith("Island") else "forge"
 
 
+def priced(amount):
+    """A hub's amount or the automatic pricer's base cost, with the world's price factor (to fives)."""
+    return int(round(amount * W.PRICE_SCALE / 5.0)) * 5
+
+
 def price_rows(point_id, price):
     if price == "auto":
         return None
@@ -531,6 +536,7 @@ def price_rows(point_id, price):
     else:
         scale = W.EARLY_STRETCH
     # Rounded to tens so the rows read as a designer's numbers.
+    scale *= W.PRICE_SCALE
     return [(r, max(10, int(round(m * scale * units_per_minute(r) / 10.0)) * 10)) for r, m in price]
 
 
@@ -849,7 +855,7 @@ def managers():
                 {"parent": p, "resourceUIPrefab": "menuRow", "resourceFilter": kinds, "imageAssignment": "FindByName"}
                 for p, kinds in menu_columns()]}]),
         obj("pricer", "ResourcePriceManager", comps=[{"type": "ResourcePriceManager",
-                                                      **W.PRICER}]),
+                                                      **dict(W.PRICER, baseCost=priced(W.PRICER["baseCost"]))}]),
         obj("quests", "QuestManager", comps=[{"type": "QuestManager", "mainQuests": MAIN_QUESTS,
                                               "maxActiveSideQuests": 3,
                                               "_availableResources": ["Wood", "Stone"],

@@ -320,6 +320,10 @@ AREA_PACE = {"winter": 1.0, "copper": 1.05, "silver": 0.95, "gold": 0.85, "blue"
 # Before that the listed minutes stand, stretched by this much.
 EARLY_STRETCH = 2.9
 
+# Every price the tables compute (the points' rows, the hubs' amounts, the automatic pricer's base
+# cost) is multiplied by this: one knob for how long the whole world takes.
+PRICE_SCALE = 1.25
+
 # Automatic prices: the first point it prices costs `baseCost` of the newest kind, and every
 # point after that `multiplier` times more.
 PRICER = dict(baseCost=250, multiplier=1.12, availableResources=["Wood", "Stone"])

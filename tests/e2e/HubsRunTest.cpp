@@ -139,8 +139,14 @@ TEST(HubsRun, StoneSoldAtTheForgeUnderAnOpenHubPanelDoesNotPayTheUpgrade) {
     auto& forge = run.On<ExchangeForge>("RefinedStoneForge");
     auto& inventory = lookup::TheOne<ResourceSystem>(run.scene);
     auto& player = lookup::TheOne<Player>(run.scene);
-    inventory.SetResourceAmount(ResourceType::Stone, 150);
-    inventory.SetResourceAmount(ResourceType::Wood, 100);
+    // Exactly the first level's price, whatever the scene's tables make it.
+    int stone = 0, wood = 0;
+    for (const UpgradeRequirement& r : hub.upgradeRequirements)
+        (r.resourceType == ResourceType::Stone ? stone : wood) = r.amountRequired;
+    ASSERT_GT(stone, 6);
+    ASSERT_GT(wood, 0);
+    inventory.SetResourceAmount(ResourceType::Stone, stone);
+    inventory.SetResourceAmount(ResourceType::Wood, wood);
     const Vec3 hubAt = hub.transform().position(), forgeAt = forge.transform().position();
     const Vec3 between = hubAt + (forgeAt - hubAt) * (2.8f / Distance(hubAt, forgeAt));
     ASSERT_LE(Distance(between, forgeAt), ExchangeForge::kOpenDistance);
@@ -154,13 +160,14 @@ TEST(HubsRun, StoneSoldAtTheForgeUnderAnOpenHubPanelDoesNotPayTheUpgrade) {
 
     auto* exchange = forge.GetComponentInChildren<ResourceExchangeManager>(true);
     ASSERT_NE(exchange, nullptr);
-    exchange->exchangeSlider->SetValue(49);
+    const int units = stone / 3 - 1, left = stone - units * 3;  // a few stone short of the price
+    exchange->exchangeSlider->SetValue(static_cast<float>(units));
     ASSERT_TRUE(exchange->sellButton->Click());
-    ASSERT_EQ(inventory.GetResourceAmount(ResourceType::Stone), 3);
+    ASSERT_EQ(inventory.GetResourceAmount(ResourceType::Stone), left);
     upgrade.Click();  // in the same gap between frames, before the button could follow
     EXPECT_EQ(player.playerData.pickaxeLevel, level);
-    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::Stone), 3);
-    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::Wood), 100);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::Stone), left);
+    EXPECT_EQ(inventory.GetResourceAmount(ResourceType::Wood), wood);
 
     run.Step();
     EXPECT_FALSE(upgrade.interactable);
@@ -168,7 +175,7 @@ TEST(HubsRun, StoneSoldAtTheForgeUnderAnOpenHubPanelDoesNotPayTheUpgrade) {
     EXPECT_EQ(hub.resourceTexts[1]->color, (Color{0, 1, 0, 1}));
 
     // Gathered back while the panel stays open: the button follows without a walk away.
-    inventory.AdjustResources(ResourceType::Stone, 147);
+    inventory.AdjustResources(ResourceType::Stone, stone - left);
     run.Step();
     EXPECT_TRUE(upgrade.interactable);
     EXPECT_TRUE(upgrade.Click());
