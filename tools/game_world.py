@@ -309,9 +309,11 @@ PACE = {"island": 23, "dungeon": 18, "forge": 18, "islet": 16, "bridge": 18, "sp
 # and of each dungeon, and the red dungeon itself, also wait for the tool levels their foes,
 # nodes and quests ask for (two or three upgrades at once); the red vault's gold and the crystal
 # grotto's blue crystals come from far away, and the red vault's bridge waits for the chest
-# monsters' keys.
+# monsters' keys. The mist and sun islets and the silver ore island come right after the far
+# spans of long crossings, whose wait for their ingredients the sweeps found the longest.
 POINT_PACE = {"ironForge": 11, "copperForge": 14, "goldForge": 10, "blueGemForge": 10, "redGemForge": 7,
-              "redVault": 9, "crystalGrotto": 13, "redGemDungeon": 14, "bridgeRedSouth": 9}
+              "redVault": 9, "crystalGrotto": 13, "redGemDungeon": 14, "bridgeRedSouth": 9,
+              "mistIslet": 13, "sunIslet": 13.5, "silverOreIsland": 19.5}
 # A minute of the tables buys less play on the later islands: their nodes are tougher, their foes
 # fight longer and the ingredients lie further apart. These factors scale the prices of the points
 # paid for on each area (an island or islet counts as the area its bridge leaves) so that each area
