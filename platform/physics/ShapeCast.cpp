@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/TreeWalkStack.h"
 
 namespace isles::physics_detail {
 
@@ -124,9 +125,6 @@ bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, con
     }
     auto& dbvt = static_cast<btDbvtBroadphase&>(broadphase);
     static thread_local std::vector<const btDbvtNode*> kept(128);
-    std::vector<const btDbvtNode*>& store = kept;
-    const btDbvtNode** stack = store.data();
-    size_t capacity = store.size();
 #if defined(__SSE2__)
     const __m128 lo4 = _mm_setr_ps(lo.x(), lo.y(), lo.z(), 0), hi4 = _mm_setr_ps(hi.x(), hi.y(), hi.z(), 0);
 #else
@@ -134,10 +132,9 @@ bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, con
 #endif
     for (const btDbvt& tree : dbvt.m_sets) {
         if (!tree.m_root) continue;
-        size_t n = 0;
-        stack[n++] = tree.m_root;
-        while (n) {
-            const btDbvtNode* node = stack[--n];
+        TreeWalkStack walk(kept, tree.m_root);
+        while (!walk.Empty()) {
+            const btDbvtNode* node = walk.Pop();
             // Bullet's Intersect of the node's bounds and the box: on every axis the node's low
             // end at most the box's high one and its high end at least the box's low one (a NaN
             // fails either way); the fourth lane is left out.
@@ -151,13 +148,7 @@ bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, con
 #endif
             if (!meets) continue;
             if (node->isinternal()) {
-                if (n + 2 > capacity) {
-                    store.resize(capacity * 2);
-                    stack = store.data();
-                    capacity = store.size();
-                }
-                stack[n++] = node->childs[0];
-                stack[n++] = node->childs[1];
+                walk.PushChildren(node);
             } else if (AnyPasses(static_cast<const btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject),
                                  filter)) {
                 return true;

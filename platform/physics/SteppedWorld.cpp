@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/physics/TreeWalkStack.h"
+
 namespace isles::physics_detail {
 
 namespace {
@@ -123,19 +125,15 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
 // it is offered to the pair cache, and counted as a new pair whether the cache takes it or not.
 void SteppedWorld::CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
     if (!root || !leaf) return;
-    std::vector<const btDbvtNode*>& store = walkStack_;
-    const btDbvtNode** stack = store.data();
-    size_t capacity = store.size();
     const btScalar* bmi = leaf->volume.Mins().m_floats;
     const btScalar* bmx = leaf->volume.Maxs().m_floats;
 #if defined(__SSE2__)
     const __m128 lo4 = _mm_setr_ps(bmi[0], bmi[1], bmi[2], 0), hi4 = _mm_setr_ps(bmx[0], bmx[1], bmx[2], 0);
 #endif
     auto* self = static_cast<btDbvtProxy*>(leaf->data);
-    size_t n = 0;
-    stack[n++] = root;
-    while (n) {
-        const btDbvtNode* node = stack[--n];
+    TreeWalkStack walk(walkStack_, root);
+    while (!walk.Empty()) {
+        const btDbvtNode* node = walk.Pop();
         if (node == leaf) continue;
         const btScalar* ami = node->volume.Mins().m_floats;
         const btScalar* amx = node->volume.Maxs().m_floats;
@@ -150,13 +148,7 @@ void SteppedWorld::CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
             continue;
 #endif
         if (node->isinternal()) {
-            if (n + 2 > capacity) {
-                store.resize(capacity * 2);
-                stack = store.data();
-                capacity = store.size();
-            }
-            stack[n++] = node->childs[0];
-            stack[n++] = node->childs[1];
+            walk.PushChildren(node);
         } else {
             dbvt_->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), self);
             ++dbvt_->m_newpairs;
@@ -199,16 +191,12 @@ void SteppedWorld::RayTest(const btVector3& from, const btVector3& to, RayResult
 // (btRayAabb2 in its very operations and order: x and y, then z, then the ray's own span).
 void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCallback& callback) {
     if (!root) return;
-    std::vector<const btDbvtNode*>& store = walkStack_;
-    const btDbvtNode** stack = store.data();
-    size_t capacity = store.size();
     const btScalar fx = ray.origin[0], fy = ray.origin[1], fz = ray.origin[2];
     const btScalar ix = ray.inverse[0], iy = ray.inverse[1], iz = ray.inverse[2];
     const int hx = ray.farHigh[0], hy = ray.farHigh[1], hz = ray.farHigh[2];
-    size_t n = 0;
-    stack[n++] = root;
+    TreeWalkStack walk(walkStack_, root);
     do {
-        const btDbvtNode* node = stack[--n];
+        const btDbvtNode* node = walk.Pop();
         const btScalar* corner[2] = {node->volume.Mins().m_floats, node->volume.Maxs().m_floats};
         btScalar tmin = (corner[1 - hx][0] - fx) * ix;
         btScalar tmax = (corner[hx][0] - fx) * ix;
@@ -224,13 +212,7 @@ void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCa
         if (tzmax < tmax) tmax = tzmax;
         if (!((tmin < ray.lambdaMax) && (tmax > btScalar(0)))) continue;
         if (node->isinternal()) {
-            if (n + 2 > capacity) {
-                store.resize(capacity * 2);
-                stack = store.data();
-                capacity = store.size();
-            }
-            stack[n++] = node->childs[0];
-            stack[n++] = node->childs[1];
+            walk.PushChildren(node);
             continue;
         }
         // What Bullet's ray callback does with a leaf.
@@ -238,7 +220,7 @@ void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCa
         auto* obj = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject);
         if (callback.needsCollision(obj->getBroadphaseHandle()))
             rayTestSingle(ray.from, ray.to, obj, obj->getCollisionShape(), obj->getWorldTransform(), callback);
-    } while (n);
+    } while (!walk.Empty());
 }
 
 void SteppedWorld::updateAabbs() {
