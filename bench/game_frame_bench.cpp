@@ -15,8 +15,8 @@
 // navigation thread as well, while the frame runs).
 // ISLES_SLOW_FRAMES=1 prints each tick of an hour over 2 ms with its CLOCK_MONOTONIC start and end
 // (nanoseconds), to pick those frames out of a `perf record -k mono` of the run.
-// ISLES_ALLOC_TRACE=1 also prints where the steady frames of BM_GamePlayedFrame allocate: the
-// call stacks (as binary offsets, for `addr2line -Cfipe`), most frequent first, those of waking
+// ISLES_ALLOC_TRACE=1 also prints where the steady frames of the played frame and of each hour
+// allocate (the hour's after its first minute): the call stacks (as binary offsets, for `addr2line -Cfipe`), most frequent first, those of waking
 // frames marked.
 // Goals (printed after the table): tick median <= 15 us, p99 <= 100 us, no frame over 2 ms in the
 // hour, the hour <= 10 s of wall time (10x nodes <= 30 s), 0 allocations per steady frame. The
@@ -61,6 +61,7 @@ struct AllocTrace {
     struct Stack {
         int depth;
         bool woke;  // in a frame that woke components
+        std::size_t size;
         void* frames[kDepth];
     };
     // The navigation thread allocates too, while the frame runs: taking a place is atomic.
@@ -69,7 +70,7 @@ struct AllocTrace {
     Stack stacks[kMax];
 
     int Count() const { return std::min(count.load(), kMax); }
-    void Record() {
+    void Record(std::size_t size) {
         thread_local bool inside = false;  // backtrace itself must not recurse into here
         if (!armed.load(std::memory_order_relaxed) || inside) return;
         const int i = count.fetch_add(1);
@@ -77,6 +78,7 @@ struct AllocTrace {
         inside = true;
         Stack& s = stacks[i];
         s.woke = false;
+        s.size = size;
         s.depth = backtrace(s.frames, kDepth);
         inside = false;
     }
@@ -85,7 +87,7 @@ AllocTrace* g_trace = nullptr;
 
 void* Allocate(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_trace) g_trace->Record();
+    if (g_trace) g_trace->Record(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -291,6 +293,7 @@ void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
         const auto& s = trace.stacks[i];
         std::vector<void*> k(s.frames, s.frames + s.depth);
         k.push_back(reinterpret_cast<void*>(static_cast<uintptr_t>(s.woke)));
+        k.push_back(reinterpret_cast<void*>(static_cast<uintptr_t>(s.size)));
         return k;
     };
     std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
@@ -305,7 +308,8 @@ void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
     std::fprintf(stderr, "allocations in %llu steady frames: %d traced\n",
                  static_cast<unsigned long long>(steadyFrames), trace.Count());
     for (auto [n, i] : groups) {
-        std::fprintf(stderr, "%d x%s\n", n, trace.stacks[i].woke ? " (in a frame that woke components)" : "");
+        std::fprintf(stderr, "%d x %zu bytes%s\n", n, trace.stacks[i].size,
+                     trace.stacks[i].woke ? " (in a frame that woke components)" : "");
         const auto& s = trace.stacks[i];
         for (int f = 1; f < s.depth; ++f) {  // skip the tracer (the counter is inlined into it or next)
             Dl_info info{};
@@ -315,6 +319,31 @@ void PrintAllocTrace(const AllocTrace& trace, uint64_t steadyFrames) {
                                                         static_cast<char*>(info.dli_fbase)) - 1);
         }
     }
+}
+
+// ISLES_ALLOC_TRACE=1: arms the tracer (kept storage, cleared) and returns whether it is on.
+AllocTrace* g_traceStore = nullptr;
+bool StartAllocTrace() {
+    const char* traceEnv = std::getenv("ISLES_ALLOC_TRACE");
+    if (!traceEnv || !*traceEnv || *traceEnv == '0') return false;
+    static AllocTrace trace;
+    g_traceStore = &trace;
+    trace.count = 0;
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder before anything is traced
+    g_trace = &trace;
+    return true;
+}
+
+// A frame whose allocations stay traced only when it was steady (spawns allocate by nature).
+double TracedFrame(PlayedGame& game, uint64_t& allocations, bool& steady, bool& woke) {
+    const int mark = g_trace ? g_trace->Count() : 0;
+    double s = game.Frame(allocations, steady, woke);
+    if (g_trace) {
+        if (!steady) g_trace->count = mark;
+        for (int k = mark; k < g_trace->Count(); ++k) g_trace->stacks[k].woke = woke;
+    }
+    return s;
 }
 
 void BM_GamePlayedFrame(benchmark::State& state) {
@@ -327,26 +356,15 @@ void BM_GamePlayedFrame(benchmark::State& state) {
     bool steady = false, woke = false;
     for (int i = 0; i < kWarmupFrames; ++i) game.Frame(allocations, steady, woke);
     FrameStats stats;
-    static AllocTrace trace;
-    const char* traceEnv = std::getenv("ISLES_ALLOC_TRACE");
-    const bool tracing = traceEnv && *traceEnv && *traceEnv != '0';
-    trace.count = 0;
-    if (tracing) {
-        void* warm[2];
-        backtrace(warm, 2);  // loads the unwinder before anything is traced
-        g_trace = &trace;
-    }
+    const bool tracing = StartAllocTrace();
     for (auto _ : state) {
-        int mark = trace.Count();
-        double s = game.Frame(allocations, steady, woke);
-        if (!steady) trace.count = mark;  // spawns and clean-up allocate by nature
-        for (int k = mark; k < trace.Count(); ++k) trace.stacks[k].woke = woke;
+        double s = TracedFrame(game, allocations, steady, woke);
         state.SetIterationTime(s);
         stats.Add(s, allocations, steady, woke);
     }
     g_trace = nullptr;
     stats.Report(state);
-    if (tracing) PrintAllocTrace(trace, stats.steadyFrames);
+    if (tracing) PrintAllocTrace(*g_traceStore, stats.steadyFrames);
 }
 
 void BM_GameHour(benchmark::State& state) {
@@ -359,12 +377,14 @@ void BM_GameHour(benchmark::State& state) {
     stats.seconds.reserve(kHourFrames);
     const char* slowEnv = std::getenv("ISLES_SLOW_FRAMES");
     const bool slowFrames = slowEnv && *slowEnv && *slowEnv != '0';
+    bool tracing = false;
     for (auto _ : state) {
         uint64_t allocations = 0;
         bool steady = false, woke = false;
         auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < kHourFrames; ++f) {
-            double s = game.Frame(allocations, steady, woke);
+            if (f == kWarmupFrames) tracing = StartAllocTrace();
+            double s = TracedFrame(game, allocations, steady, woke);
             // The first minute (loading, first spawns) counts for the wall time only.
             if (f >= kWarmupFrames) stats.Add(s, allocations, steady, woke);
             if (slowFrames && s > 2e-3) {
@@ -377,7 +397,9 @@ void BM_GameHour(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    g_trace = nullptr;
     stats.Report(state);
+    if (tracing) PrintAllocTrace(*g_traceStore, stats.steadyFrames);
     state.counters["components"] = static_cast<double>(game.scene().AllComponents().size());
 }
 

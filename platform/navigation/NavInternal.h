@@ -100,12 +100,24 @@ void TilesOfGridChange(const NavMeshData& mesh, const TriangleSoup& soup, const 
                  std::vector<std::pair<int, int>>& out);
 // One tile's heightfield layers as tile-cache data.
 using TileLayers = std::vector<std::pair<unsigned char*, int>>;
+
+// The triangles of one tile while it is rasterized (their indices, walkable flags and areas), kept
+// by whoever rasterizes so their storage is reused: room for the whole soup never grows.
+struct TileScratch {
+    std::vector<int> tris;
+    std::vector<unsigned char> walk, areas;
+    void Reserve(size_t triangles) {
+        tris.reserve(3 * triangles);
+        walk.reserve(triangles);
+        areas.reserve(triangles);
+    }
+};
 void FreeLayers(TileLayers& layers);
 // Rasterizes one tile of the built grid from `soup` (with bounds computed); a tile outside the
 // grid gets no layers. It reads only the soup and the grid, so it may run on a worker while the
 // navmesh is in use; it logs nothing.
 bool RasterizeTile(const NavMeshSettings& settings, const TriangleSoup& soup, const NavMeshData& mesh, int tx, int tz,
-                   TileLayers& out);
+                   TileLayers& out, TileScratch& scratch);
 // Puts a rasterized tile in place of the old one (taking the layers) and builds its navmesh
 // tiles, carving the obstacles over it (their tile lists are brought up to date first).
 void InstallTile(NavMeshData& mesh, int tx, int tz, TileLayers& layers);

@@ -16,4 +16,9 @@ namespace isles::nav_detail {
 // Sets Recast's and Detour's hooks; repeated calls do nothing.
 void InstallNavMemory();
 
+// Puts spare blocks of every size class aside (in the lists both threads share), for tile builds
+// that need more blocks of some size than ever before. Called when a scene has loaded; repeated
+// calls only top them up.
+void WarmNavMemory();
+
 }  // namespace isles::nav_detail

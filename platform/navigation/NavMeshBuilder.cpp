@@ -67,6 +67,7 @@ struct TileBuilder {
     const std::vector<float>& triMinZ = soup.minZ;
     const std::vector<float>& triMaxZ = soup.maxZ;
     dtTileCacheCompressor* comp = nullptr;
+    TileScratch* scratch = nullptr;
     rcContext ctx{false};
 
     // The heightfield layers of one tile, each as tile-cache data (owned by the caller).
@@ -82,9 +83,13 @@ struct TileBuilder {
         tcfg.bmax[1] = ymax;
         tcfg.bmax[2] = static_cast<float>(ty + 1) * tileWorld + border;
 
-        // Kept per thread (the frame's or the worker's), so a tile's build reuses their storage.
-        thread_local std::vector<int> tris;
-        thread_local std::vector<unsigned char> walk, areas;
+        // The caller's, or kept per thread (the frame's or the worker's), so a tile's build
+        // reuses their storage.
+        thread_local TileScratch own;
+        TileScratch& kept = scratch ? *scratch : own;
+        std::vector<int>& tris = kept.tris;
+        std::vector<unsigned char>& walk = kept.walk;
+        std::vector<unsigned char>& areas = kept.areas;
         tris.clear();
         walk.clear();
         size_t nt = soup.indices.size() / 3;
@@ -419,11 +424,12 @@ void FreeLayers(TileLayers& layers) {
 }
 
 bool RasterizeTile(const NavMeshSettings& s, const TriangleSoup& soup, const NavMeshData& mesh, int tx, int tz,
-                   TileLayers& out) {
+                   TileLayers& out, TileScratch& scratch) {
     if (!mesh.grid.Contains(tx, tz)) return true;  // a full build has no tile there
     TileBuilder b(s, soup);
     Configure(b, mesh.grid.ymin, mesh.grid.ymax);
     b.comp = mesh.compressor.get();
+    b.scratch = &scratch;
     return RasterizeWith(b, tx, tz, out);
 }
 

@@ -53,6 +53,7 @@ struct NavigationWorld::Impl {
     bool settingsApplied = false;
     NavMeshSettings settings;
     GeometrySource geometry;
+    GeometrySource geometryRoom;  // the most each surface can give, for the lists' room at load
     NavMeshData mesh;
     std::unique_ptr<dtCrowd, DetourDeleter> crowd;
     dtQueryFilter filter;
@@ -88,6 +89,7 @@ struct NavigationWorld::Impl {
         Impl* world = nullptr;
         int tx = 0, tz = 0;
         TileLayers layers;
+        TileScratch scratch;
         bool ok = false;
     };
     std::array<TileJob, NavWorker::kMaxTasks> tileJobs;
@@ -400,6 +402,34 @@ struct NavigationWorld::Impl {
         probe.walkable.reserve(allIndices / 3);
     }
 
+    // Every surface the scene can show is there at load, hidden or not. The soup, the probe and
+    // the tile jobs' triangle lists get room for all of them at their fullest, so a reveal in
+    // play grows none of them (the soup could not be given room later anyway: the navigation
+    // thread reads it while tiles are on their way).
+    void MakeRoomForScene() {
+        if (!geometryRoom) return;
+        std::vector<Vec3>& vertices = scratchVertices;
+        std::vector<int>& indices = scratchIndices;
+        size_t allVertices = 0, allIndices = 0;
+        for (Component* c : scene.AllComponents()) {
+            auto* s = dynamic_cast<NavMeshSurface*>(c);
+            if (!s) continue;
+            vertices.clear();
+            indices.clear();
+            geometryRoom(s->gameObject(), s->includeChildren, vertices, indices);
+            allVertices += vertices.size();
+            allIndices += indices.size();
+        }
+        const size_t triangles = allIndices / 3;
+        for (TriangleSoup* t : {&soup, &probe}) {
+            t->vertices.reserve(3 * allVertices);
+            t->indices.reserve(allIndices);
+            t->walkable.reserve(triangles);
+            for (auto* v : {&t->minX, &t->maxX, &t->minZ, &t->maxZ}) v->reserve(triangles);
+        }
+        for (TileJob& job : tileJobs) job.scratch.Reserve(triangles);
+    }
+
     void SurfaceGone(const NavMeshSurface& s) {
         std::erase(changedSurfaces, &s);
         auto it = collected.find(&s);
@@ -461,7 +491,7 @@ struct NavigationWorld::Impl {
                 [](void* context) {
                     TileJob& j = *static_cast<TileJob*>(context);
                     const Impl& m = *j.world;
-                    j.ok = RasterizeTile(m.settings, m.soup, m.mesh, j.tx, j.tz, j.layers);
+                    j.ok = RasterizeTile(m.settings, m.soup, m.mesh, j.tx, j.tz, j.layers, j.scratch);
                 },
                 &job);
         }
@@ -753,6 +783,7 @@ NavigationWorld::NavigationWorld(SceneContext& scene, std::function<NavMeshSetti
 NavigationWorld::~NavigationWorld() = default;
 
 void NavigationWorld::SetGeometrySource(GeometrySource source) { impl_->geometry = std::move(source); }
+void NavigationWorld::SetGeometryRoomSource(GeometrySource source) { impl_->geometryRoom = std::move(source); }
 
 NavMeshSettings& NavigationWorld::Settings() {
     impl_->ApplySettings();
@@ -761,6 +792,8 @@ NavMeshSettings& NavigationWorld::Settings() {
 
 void NavigationWorld::OnSceneLoaded() {
     impl_->Build();
+    impl_->MakeRoomForScene();
+    nav_detail::WarmNavMemory();
     // Obstacles on objects not shown yet join when a reveal shows them: their states, and room in
     // the list, are made with the scene.
     Impl& m = *impl_;

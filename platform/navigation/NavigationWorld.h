@@ -44,6 +44,10 @@ public:
     NavigationWorld& operator=(const NavigationWorld&) = delete;
 
     void SetGeometrySource(GeometrySource source);
+    // The most an object can ever give: as the source, but as if everything below it were shown
+    // and every collider on. When the scene has loaded, the lists the navmesh is built from get
+    // room for that much of every surface, shown or not, so no reveal grows them in play.
+    void SetGeometryRoomSource(GeometrySource source);
     NavMeshSettings& Settings();
 
     void OnSceneLoaded() override;  // builds the navmesh

@@ -21,4 +21,9 @@ void InstallBulletMemory();
 // (as Bullet asks for them: aligned to 16), so that many can be made later without the heap.
 void ReserveBulletBlocks(std::size_t size, std::size_t count);
 
+// Puts spare blocks of every size class aside (in the lists all threads share), for Bullet's own
+// arrays (the solver's bodies and constraints, the pair cache) reaching a new high in later play.
+// Called when a scene has loaded; repeated calls only top them up.
+void WarmBulletBlocks();
+
 }  // namespace isles::physics_detail

@@ -213,6 +213,26 @@ struct PhysicsWorld::Impl {
         ReserveBulletBlocks(sizeof(btCapsuleShape), capsules);
     }
 
+    // The contact scan's lists (points, touches, events, the touching pairs) reach a new high
+    // whenever more things touch at once than ever before; with the scene they get room for as
+    // many touches as the scene has colliders, shown or not, which play seldom passes. The step's
+    // lists get room for every body and trigger (the objects a step can walk).
+    void MakeRoomForContacts() {
+        size_t all = 0, stepped = 0;
+        for (Component* k : scene.AllComponents()) {
+            if (auto* c = dynamic_cast<Collider*>(k)) {
+                ++all;
+                stepped += c->isTrigger();
+            }
+            stepped += dynamic_cast<Rigidbody*>(k) != nullptr;
+        }
+        world.ReserveStepped(stepped);
+        pairs.reserve(all);
+        contactScratch.reserve(2 * all);  // a pair often touches at a few points
+        touchScratch.reserve(all);
+        eventScratch.reserve(all);
+    }
+
     std::unique_ptr<ColliderState> NewColliderState() {
         if (spareStates.empty()) return std::make_unique<ColliderState>();
         std::unique_ptr<ColliderState> st = std::move(spareStates.back());
@@ -791,6 +811,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::OnSceneLoaded() {
     impl_->ApplySettings();
     impl_->MakeRoomForHidden();
+    impl_->MakeRoomForContacts();
+    physics_detail::WarmBulletBlocks();
 }
 
 void PhysicsWorld::Tick() {

@@ -249,6 +249,12 @@ void SteppedWorld::Track(btCollisionObject* obj) {
     orderDirty_ = true;
 }
 
+void SteppedWorld::ReserveStepped(size_t objects) {
+    moving_.reserve(objects);
+    ordered_.reserve(static_cast<int>(objects));
+    memo_.reserve(objects);
+}
+
 void SteppedWorld::Untrack(btCollisionObject* obj) {
     // Removing any object moves the list's last one into its place.
     orderDirty_ = true;

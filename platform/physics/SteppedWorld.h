@@ -49,6 +49,8 @@ public:
 
     // Objects a step walks (tests and benchmarks use it).
     int SteppedCount() const { return static_cast<int>(moving_.size()); }
+    // Room in the stepped lists for `objects` objects, so that many join without them growing.
+    void ReserveStepped(size_t objects);
 
 private:
     // The inputs and outputs of a kinematic body's last velocity update, by its place in the

@@ -38,17 +38,19 @@ namespace {
 
 // Navmesh geometry is the solid colliders of the walkable objects: this is where navigation
 // (which knows no physics) gets their triangles.
+// `asIfShown`: hidden children and switched-off colliders count too (the most it can give).
+template <bool asIfShown>
 void AppendColliderTriangles(GameObject& go, bool includeChildren, std::vector<Vec3>& verts,
                              std::vector<int>& indices) {
     ScratchList<Collider*>::Lease colliders(ScratchList<Collider*>::ForThread());
     go.GetComponents(*colliders);
     for (Collider* c : *colliders)
-        if (!c->isTrigger() && c->enabled()) c->AppendWorldTriangles(verts, indices);
+        if (!c->isTrigger() && (asIfShown || c->enabled())) c->AppendWorldTriangles(verts, indices);
     if (!includeChildren) return;
     for (Transform* child : go.transform().children()) {
         GameObject& g = child->gameObject();
-        if (!g.activeInHierarchy() || g.GetComponent<NavMeshSurface>()) continue;
-        AppendColliderTriangles(g, true, verts, indices);
+        if ((!asIfShown && !g.activeInHierarchy()) || g.GetComponent<NavMeshSurface>()) continue;
+        AppendColliderTriangles<asIfShown>(g, true, verts, indices);
     }
 }
 
@@ -61,7 +63,8 @@ void InstallPlatformSystems(Scene& scene) {
     scene.AddSystem(FramePhase::Physics, physics);
     auto& navigation = scene.AddService(
         std::make_unique<NavigationWorld>(scene, [&scene] { return scene.Settings().navigation; }));
-    navigation.SetGeometrySource(AppendColliderTriangles);
+    navigation.SetGeometrySource(AppendColliderTriangles<false>);
+    navigation.SetGeometryRoomSource(AppendColliderTriangles<true>);
     scene.AddSystem(FramePhase::Navigation, navigation);
     // UI input runs with the physics phase, before the components' updates, so a click or a
     // drag of this frame's input is seen by this frame's Update.

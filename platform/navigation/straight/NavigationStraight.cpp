@@ -185,6 +185,7 @@ NavigationWorld::NavigationWorld(SceneContext& scene, std::function<NavMeshSetti
 NavigationWorld::~NavigationWorld() = default;
 
 void NavigationWorld::SetGeometrySource(GeometrySource source) { impl_->geometry = std::move(source); }
+void NavigationWorld::SetGeometryRoomSource(GeometrySource) {}  // nothing kept to give room to
 NavMeshSettings& NavigationWorld::Settings() { return impl_->settings; }
 void NavigationWorld::OnSceneLoaded() { impl_->Build(); }
 
