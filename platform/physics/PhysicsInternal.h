@@ -164,6 +164,9 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& sh
                      const SweepFilter& filter, float skin);
 RaycastHit ToRaycastHit(const SweepHit& h);
 
+// The world's broadphase (tests compare it between worlds).
+const btBroadphaseInterface& BroadphaseOf(PhysicsWorld& world);
+
 // A collider's frame in the world: its object's rotation, at its (scaled) centre.
 btTransform ColliderPose(const Collider& c);
 // A body's object frame (rotation and position, no scale).

@@ -523,9 +523,38 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Whether a walker's own move may leave its body's update for the next sync. A walker turns
+    // to face where it goes, then moves; syncing the turn before its move query is wasted when:
+    //  - the query cannot see the body (it ignores the walker's object, and the body is the one
+    //    solid collider there), and
+    //  - the update would change nothing but the call count and the proxy's place in its stage
+    //    list: a kinematic sphere centred on its object (its bounds do not turn) that has not
+    //    moved or changed scale since its last update, whose proxy has the bounds it would get.
+    // The next sync then does the update that sync would have done anyway (its call count is a
+    // statistic nothing reads), and every step's bounds pass relinks every active proxy in object
+    // order before the stages are read, so trees, pairs and stage lists come out the same.
+    bool CanWait(const TransformEntry& e) const {
+        const BodyState* b = e.body;
+        if (!b || !b->moved || !b->kinematic || !b->plain || !b->inWorld || b->compoundDirty) return false;
+        if (e.colliders.size() != 1 || b->solids.size() != 1 || e.colliders[0] != b->solids[0]) return false;
+        const ColliderState& st = *b->solids[0];
+        if (st.needsAttach || st.shape.kind != ShapeKind::Sphere) return false;
+        if (b->com.x() != 0 || b->com.y() != 0 || b->com.z() != 0) return false;
+        const btRigidBody& body = *b->body;
+        if (body.getCollisionShape() != st.shape.shape.get() || !body.isActive() || !world.BoundsStand(body))
+            return false;
+        const Transform& t = *e.transform;
+        const Vec3 p = t.position();
+        const btVector3& at = body.getWorldTransform().getOrigin();
+        if (!(p.x == at.x() && p.y == at.y() && p.z == at.z())) return false;
+        // What UpdateCollider would check for this collider before it returns.
+        return t.lossyScale() == FromBt(st.shape.scale) && FindBody(*st.collider) == b;
+    }
+
     // Visits only what moved since the last sync: bodies first (in list order), then colliders
-    // (in list order), the same order a full scan would take.
-    void Sync() {
+    // (in list order), the same order a full scan would take. `walker`: the object a move query
+    // is for, whose pending update may wait (see CanWait).
+    void Sync(const Transform* walker = nullptr) {
         if (topologyDirty) ProcessTopology();
         if (movedEntries.empty()) return;
         movedScratch.swap(movedEntries);
@@ -533,6 +562,10 @@ struct PhysicsWorld::Impl {
         movedBodies.clear();
         movedColliders.clear();
         for (TransformEntry* e : movedScratch) {
+            if (e->transform == walker && CanWait(*e)) {
+                movedEntries.push_back(e);  // stays queued, its flags set
+                continue;
+            }
             e->queued = false;
             if (e->body && e->body->moved) movedBodies.push_back(e->body);
             for (ColliderState* st : e->colliders)
@@ -859,6 +892,8 @@ int PhysicsWorld::CompoundBodies() const {
     return n;
 }
 
+const btBroadphaseInterface& physics_detail::BroadphaseOf(PhysicsWorld& world) { return world.Internals().broadphase; }
+
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.state_) return;
     auto st = impl_->NewColliderState();
@@ -1119,7 +1154,7 @@ bool PhysicsWorld::CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 dire
 
 MoveResult PhysicsWorld::MoveAndSlide(Vec3 position, const CastShape& shape, Vec3 motion, const MoveSettings& settings) {
     Impl& m = *impl_;
-    m.Sync();
+    m.Sync(settings.ignore);
     SweepFilter filter;
     filter.bits = settings.mask.Bits(m.scene);
     filter.ignore = settings.ignore;

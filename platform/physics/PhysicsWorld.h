@@ -123,6 +123,8 @@ public:
     void BodyChanged(Rigidbody& b);     // kinematic, gravity, mass, damping switched
 
     struct Impl;
+    // For platform/physics and its tests (PhysicsInternal.h reaches Bullet's objects through it).
+    Impl& Internals() { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;

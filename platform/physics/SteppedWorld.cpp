@@ -1,6 +1,7 @@
 #include "platform/physics/SteppedWorld.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 #if defined(__SSE2__)
@@ -118,6 +119,39 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
     if (dbvt_->m_deferedcollide) return;
     CollideLeaf(dbvt_->m_sets[1].m_root, proxy->leaf);
     CollideLeaf(dbvt_->m_sets[0].m_root, proxy->leaf);
+}
+
+bool SteppedWorld::BoundsStand(const btCollisionObject& obj) const {
+    auto* proxy = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle());
+    if (!dbvt_ || !proxy || !obj.isStaticOrKinematicObject() || proxy->stage == btDbvtBroadphase::STAGECOUNT)
+        return false;
+    // The bounds as UpdateBounds works them out (a proxy Bullet made has its shape's bounds, not
+    // yet widened: those do not stand).
+    btVector3 lo, hi;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+    const btScalar threshold = gContactBreakingThreshold;
+    btScalar* l = lo.m_floats;
+    btScalar* h = hi.m_floats;
+    l[0] -= threshold;
+    l[1] -= threshold;
+    l[2] -= threshold;
+    h[0] += threshold;
+    h[1] += threshold;
+    h[2] += threshold;
+    btScalar dx = h[0] - l[0], dy = h[1] - l[1], dz = h[2] - l[2];
+    btScalar size2 = dx * dx;
+    size2 = size2 + dy * dy;
+    size2 = size2 + dz * dz;
+    if (!(size2 < btScalar(1e12))) return false;
+    // Bit for bit, all four lanes (the update would store these over the proxy's).
+    uint32_t a[8], b[8];
+    std::memcpy(a, l, 16);
+    std::memcpy(a + 4, h, 16);
+    std::memcpy(b, proxy->m_aabbMin.m_floats, 16);
+    std::memcpy(b + 4, proxy->m_aabbMax.m_floats, 16);
+    uint32_t differ = 0;
+    for (int k = 0; k < 8; ++k) differ |= a[k] ^ b[k];
+    return differ == 0;
 }
 
 // Bullet's pair search for one moved leaf against a tree (its persistent-stack walk, which visits

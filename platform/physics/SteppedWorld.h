@@ -40,6 +40,10 @@ public:
     // without its virtual calls, and with a tighter walk for the pair search. A dynamic body (its
     // bounds cover its last pose too) and a proxy in the resting tree go to Bullet.
     void UpdateBounds(btCollisionObject* obj);
+    // Whether UpdateBounds would now find the very bounds the object's proxy already has, in the
+    // moving tree of Bullet's own dbvt broadphase: then it only counts the call and relinks the
+    // proxy at the head of the current stage list (the leaf holds those bounds whole).
+    bool BoundsStand(const btCollisionObject& obj) const;
     // Bullet's rayTest, walking its dbvt broadphase here: the same ray set-up, the same box test
     // per node and the same order (the moving tree, then the resting one; in each the second
     // child first), so the callback meets the same objects in the same order as in Bullet's.

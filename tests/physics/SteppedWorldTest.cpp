@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "BroadphaseFingerprint.h"
 #include "platform/physics/SteppedWorld.h"
 
 using isles::physics_detail::SteppedWorld;
@@ -144,56 +145,6 @@ TEST(PhysicsSteppedWorld, StepsExactlyAsBulletWhileStaticsAndBodiesComeAndGo) {
 
 namespace {
 
-// Everything in a dbvt broadphase a later step or query can depend on: its counters, the stage
-// lists in their order, both trees node by node (bounds bit for bit, which proxy sits in each leaf)
-// and the pair list in its order.
-std::vector<uint64_t> Broadphase(const btDbvtBroadphase& bp) {
-    std::vector<uint64_t> out;
-    auto bits = [&out](const btVector3& v) {
-        for (int k = 0; k < 3; ++k) {
-            uint32_t u;
-            std::memcpy(&u, &v.m_floats[k], sizeof u);
-            out.push_back(u);
-        }
-    };
-    out.insert(out.end(), {static_cast<uint64_t>(bp.m_stageCurrent), bp.m_updates_call, bp.m_updates_done,
-                           static_cast<uint64_t>(bp.m_newpairs), bp.m_needcleanup, static_cast<uint64_t>(bp.m_fixedleft),
-                           static_cast<uint64_t>(bp.m_cid), static_cast<uint64_t>(bp.m_pid)});
-    for (const btDbvtProxy* root : bp.m_stageRoots) {
-        out.push_back(0xffff);
-        for (const btDbvtProxy* p = root; p; p = p->links[1]) {
-            out.push_back(static_cast<uint64_t>(p->m_uniqueId));
-            out.push_back(static_cast<uint64_t>(p->stage));
-            bits(p->m_aabbMin);
-            bits(p->m_aabbMax);
-        }
-    }
-    for (const btDbvt& tree : bp.m_sets) {
-        out.insert(out.end(), {0xfffff, static_cast<uint64_t>(tree.m_leaves), tree.m_opath, static_cast<uint64_t>(tree.m_lkhd)});
-        std::vector<const btDbvtNode*> stack;
-        if (tree.m_root) stack.push_back(tree.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* n = stack.back();
-            stack.pop_back();
-            bits(n->volume.Mins());
-            bits(n->volume.Maxs());
-            if (n->isinternal()) {
-                stack.push_back(n->childs[0]);
-                stack.push_back(n->childs[1]);
-            } else {
-                out.push_back(static_cast<uint64_t>(static_cast<const btDbvtProxy*>(n->data)->m_uniqueId));
-            }
-        }
-    }
-    const btBroadphasePairArray& pairs = bp.m_paircache->getOverlappingPairArray();
-    out.push_back(0xffffff);
-    for (int i = 0; i < pairs.size(); ++i) {
-        out.push_back(static_cast<uint64_t>(pairs[i].m_pProxy0->m_uniqueId));
-        out.push_back(static_cast<uint64_t>(pairs[i].m_pProxy1->m_uniqueId));
-    }
-    return out;
-}
-
 // Kinematic walkers turned and then moved (two bounds updates a frame, as a walker that faces its
 // target before it steps gets), by steps that stay inside their leaf and steps that leave it,
 // now and then a jump; a static collider moved now and then (it settles into the resting tree in
@@ -244,9 +195,9 @@ std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig, float predictio
         }
         trigger.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-3 + 0.03f * static_cast<float>(frame), 0.5f, 2)));
         update(&trigger);
-        out.push_back(Broadphase(rig.broadphase));
+        out.push_back(isles::test::Broadphase(rig.broadphase));
         rig.Step(80);  // a frame at which the rig's own pusher stands still: the walkers move it
-        out.push_back(Broadphase(rig.broadphase));
+        out.push_back(isles::test::Broadphase(rig.broadphase));
     }
     rig.world.removeCollisionObject(&trigger);
     for (size_t i = 0; i < 8; ++i) rig.RemoveBody(i);  // before the crate's shape goes
