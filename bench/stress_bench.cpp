@@ -228,7 +228,7 @@ private:
 
 // Writes q / 10^digits with `digits` (0..3) decimals (at least one digit before the point),
 // straight into place from the last digit back, the whole part two digits at a time.
-inline char* WriteDigits(char* at, uint64_t q, int digits) {
+[[gnu::always_inline]] inline char* WriteDigits(char* at, uint64_t q, int digits) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -296,7 +296,7 @@ inline char* WriteFixed(char* at, char* end, double v, int digits) {
 // The same for a float: it has 24 significant bits and 10^3 < 2^10, so v·10^digits is exact in a
 // double, and rounding that to an integer, ties to even (adding and taking away 2^52 does it in
 // the default rounding mode), is exactly the rounding of v that WriteFixed works out.
-inline char* WriteFixedFloat(char* at, char* end, float f, int digits) {
+[[gnu::always_inline]] inline char* WriteFixedFloat(char* at, char* end, float f, int digits) {
     static constexpr double kScale[] = {1, 10, 100, 1000};
     double v = f;
     if (!(std::fabs(v) < 1e9) || digits < 0 || digits > 3 || end - at < 40) return WriteFixed(at, end, v, digits);
@@ -347,11 +347,20 @@ private:
             at = std::to_chars(at, hub.buf_ + sizeof hub.buf_, v).ptr;
             return *this;
         }
-        Writer& Fixed(float v, int digits) {
+        // Inlined where it is called, so the digit count is a constant there and the digit loops
+        // unroll.
+        [[gnu::always_inline]] Writer& Fixed(float v, int digits) {
             at = WriteFixedFloat(at, hub.buf_ + sizeof hub.buf_, v, digits);
             return *this;
         }
-        void Done() { label.text.assign(hub.buf_, static_cast<size_t>(at - hub.buf_)); }
+        // Same length as last frame's text (nearly always): straight over it, without the
+        // string's general replace.
+        void Done() {
+            std::string& text = label.text;
+            const size_t n = static_cast<size_t>(at - hub.buf_);
+            if (text.size() == n) std::memcpy(text.data(), hub.buf_, n);
+            else text.assign(hub.buf_, n);
+        }
     };
     Writer Text(size_t i) { return Writer{*this, *labels[i], buf_}; }
     char buf_[128];
