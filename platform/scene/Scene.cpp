@@ -259,27 +259,36 @@ void Scene::RunStarts() {
     if (startBatch_.capacity() < pendingStart_.capacity()) startBatch_.reserve(pendingStart_.capacity());
 }
 
+// One class's components through its hook (the two walks apart, so the test for a frameless
+// class is fixed in each).
+template <bool kLate>
+void Scene::WalkClass(Component::FrameHook hook, std::vector<Component*>& items) {
+    bool drop = false;
+    Component** const all = items.data();
+    const size_t n = items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = all[i];
+        // Components live in separate allocations: fetch a few ahead while this one runs (the
+        // last ones fetch the last again).
+        __builtin_prefetch(all[i + 8 < n ? i + 8 : n - 1]);
+        // enabledNotified is kept equal to "active and enabled" by Enable/Disable; reading it
+        // instead of asking the object keeps the walk inside the component's own memory.
+        if (!c->Life().enabledNotified || c->IsDestroying()) continue;
+        hook(*c);
+        if (kLate ? !c->WantsLateUpdate() : !c->WantsUpdate()) {
+            all[i] = nullptr;
+            drop = true;
+        }
+    }
+    if (drop) std::erase(items, nullptr);
+}
+
 void Scene::RunUpdates(bool late) {
     // Starts only happen in step 2, so neither the classes nor their lists grow while we walk.
     walking_ = true;
     for (ClassCalls& calls : late ? lateUpdates_ : updates_) {
-        const Component::FrameHook hook = calls.hook;
-        auto& items = calls.items;
-        bool drop = false;
-        for (size_t i = 0, n = items.size(); i < n; ++i) {
-            Component* c = items[i];
-            // Components live in separate allocations: fetch a few ahead while this one runs.
-            if (i + 8 < n) __builtin_prefetch(items[i + 8]);
-            // enabledNotified is kept equal to "active and enabled" by Enable/Disable; reading it
-            // instead of asking the object keeps the walk inside the component's own memory.
-            if (!c->Life().enabledNotified || c->IsDestroying()) continue;
-            hook(*c);
-            if (late ? !c->WantsLateUpdate() : !c->WantsUpdate()) {
-                items[i] = nullptr;
-                drop = true;
-            }
-        }
-        if (drop) std::erase(items, nullptr);
+        if (late) WalkClass<true>(calls.hook, calls.items);
+        else WalkClass<false>(calls.hook, calls.items);
     }
     walking_ = false;
     // Components made during the walk get their room now. One destroyed since is still in the

@@ -102,6 +102,8 @@ private:
     void Disable(Component& c);
     void RunStarts();
     void RunUpdates(bool late);
+    template <bool kLate>
+    static void WalkClass(Component::FrameHook hook, std::vector<Component*>& items);
     void EndOfFrame();
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
