@@ -5,11 +5,13 @@
 //  - BM_GameHour/1 and /10: an hour of game time with the bot, the second with ten times the trees
 //    and rocks (each one copied on a ring around itself); the iteration time is the whole hour's
 //    wall time, bot included, and the counters give the tick's median, p99 and worst frame.
-// An allocation counter replaces the global operator new of this binary: `allocs/steady frame` is
-// the mean number of heap allocations of a tick in which no component was created or destroyed
-// (spawns and their clean-up allocate by nature). A steady frame may still wake components (a
-// reveal activates objects that never ran): `waking frames` counts those among the steady ones
-// and `allocs in waking frames` their share of the allocations. Bullet's memory comes from the
+// An allocation counter replaces the global operator new of this binary. A tick in which a
+// component is created or destroyed is a spawn (spawns and their clean-up allocate by nature). A
+// reveal brings to life objects that were in the scene but never ran: the tick that wakes them
+// (Awake) and the one that runs their Start are their spawn too, and are counted apart as
+// `waking frames` (with `allocs in waking frames`). `allocs/steady frame` is the mean number of
+// heap allocations of the other ticks; `allocs/steady frame, waking included` counts every tick
+// that created and destroyed nothing, the waking ones with them. Bullet's memory comes from the
 // physics layer's pool, which asks operator new when it runs dry, so Bullet's heap allocations
 // count too; so do Recast's and Detour's, from the navigation layer's pool in the same way (on the
 // navigation thread as well, while the frame runs).
@@ -223,7 +225,7 @@ struct PlayedGame {
         const auto& all = scene().AllComponents();
         size_t before = all.size();
         const Component* last = all.empty() ? nullptr : all.back();
-        const uint64_t awakenings = scene().Awakenings();
+        const uint64_t awakenings = scene().Awakenings(), starts = scene().Starts();
         uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
         if (g_trace) g_trace->armed = true;
         auto t0 = std::chrono::steady_clock::now();
@@ -233,7 +235,7 @@ struct PlayedGame {
         allocations = g_allocations.load(std::memory_order_relaxed) - a0;
         const auto& after = scene().AllComponents();
         steady = &scene() == was && after.size() == before && (after.empty() ? nullptr : after.back()) == last;
-        woke = steady && scene().Awakenings() != awakenings;
+        woke = steady && (scene().Awakenings() != awakenings || scene().Starts() != starts);
         return std::chrono::duration<double>(t1 - t0).count();
     }
 };
@@ -264,7 +266,9 @@ struct FrameStats {
         state.counters["tick_p99_us"] = rank(0.99) * 1e6;
         state.counters["tick_max_us"] = v.back() * 1e6;
         double steady = static_cast<double>(std::max<uint64_t>(steadyFrames, 1));
-        state.counters["allocs/steady frame"] = static_cast<double>(steadyAllocations) / steady;
+        double quiet = static_cast<double>(std::max<uint64_t>(steadyFrames - wakingFrames, 1));
+        state.counters["allocs/steady frame"] = static_cast<double>(steadyAllocations - wakingAllocations) / quiet;
+        state.counters["allocs/steady frame, waking included"] = static_cast<double>(steadyAllocations) / steady;
         state.counters["allocating steady frames %"] = 100.0 * static_cast<double>(framesAllocating) / steady;
         state.counters["waking frames"] = static_cast<double>(wakingFrames);
         state.counters["allocs in waking frames"] = static_cast<double>(wakingAllocations);

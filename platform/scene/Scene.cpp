@@ -250,6 +250,7 @@ void Scene::RunStarts() {
             continue;
         }
         c->MutableLife().started = true;
+        ++starts_;
         AddFrameCall(updates_, c, false);
         AddFrameCall(lateUpdates_, c, true);
         c->Start();

@@ -50,6 +50,8 @@ public:
     // How many components have woken (run Awake) so far: a frame that changes it brought objects
     // to life, by a spawn or by activating ones that never ran.
     uint64_t Awakenings() const { return awakenings_; }
+    // How many components have run Start so far (their first frame, the one after they woke).
+    uint64_t Starts() const { return starts_; }
     std::vector<GameObject*> RootObjects() const override;
     int LayerFromName(std::string_view name) const override;
     std::string LayerName(int layer) const override;
@@ -162,6 +164,7 @@ private:
     int buildIndex_ = -1;
     uint64_t nextSequence_ = 1;
     uint64_t awakenings_ = 0;
+    uint64_t starts_ = 0;
     bool batch_ = false;
 };
 
