@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -69,8 +70,10 @@ inline int PrintGoals(const Collector& c, const std::vector<Goal>& goals) {
         double v = raw * g.scale;
         bool ok = g.atMost ? v <= g.limit : v >= g.limit;
         missed += !ok;
-        std::printf("GOAL %-44s %12.3f %-6s (goal %s %g)  %s\n", g.figure.c_str(), v, g.unit.c_str(),
-                    g.atMost ? "<=" : ">=", g.limit, ok ? "ok" : "MISS");
+        // A small figure that is not zero (a few allocations in a hour) must not show as 0.000.
+        const bool tiny = v != 0 && std::fabs(v) < 0.001;
+        std::printf(tiny ? "GOAL %-44s %12.2e %-6s (goal %s %g)  %s\n" : "GOAL %-44s %12.3f %-6s (goal %s %g)  %s\n",
+                    g.figure.c_str(), v, g.unit.c_str(), g.atMost ? "<=" : ">=", g.limit, ok ? "ok" : "MISS");
     }
     std::fflush(stdout);
     return missed;

@@ -8,7 +8,7 @@
 // An allocation counter replaces the global operator new of this binary. A tick in which a
 // component is created or destroyed is a spawn (spawns and their clean-up allocate by nature). A
 // reveal brings to life objects that were in the scene but never ran: the tick that wakes them
-// (Awake) and the one that runs their Start are their spawn too, and are counted apart as
+// (Awake) and the next one when it runs their Start are their spawn too, and are counted apart as
 // `waking frames` (with `allocs in waking frames`). `allocs/steady frame` is the mean number of
 // heap allocations of the other ticks; `allocs/steady frame, waking included` counts every tick
 // that created and destroyed nothing, the waking ones with them. Bullet's memory comes from the
@@ -202,6 +202,7 @@ struct PlayedGame {
     SceneHost host;
     AutoPlay bot{kSeed};
     std::string error;
+    bool lastWoke = false;  // the last frame woke revealed objects
 
     explicit PlayedGame(int nodeFactor) : host(List(), kSeed) {
         Log::SetEcho(false);
@@ -235,7 +236,10 @@ struct PlayedGame {
         allocations = g_allocations.load(std::memory_order_relaxed) - a0;
         const auto& after = scene().AllComponents();
         steady = &scene() == was && after.size() == before && (after.empty() ? nullptr : after.back()) == last;
-        woke = steady && (scene().Awakenings() != awakenings || scene().Starts() != starts);
+        // A reveal's two frames: the one that wakes, and the next when it runs their Start.
+        const bool wakes = scene().Awakenings() != awakenings;
+        woke = steady && (wakes || (lastWoke && scene().Starts() != starts));
+        lastWoke = steady && wakes;
         return std::chrono::duration<double>(t1 - t0).count();
     }
 };
