@@ -24,7 +24,7 @@ void InstallNavMemory() {
     (void)installed;
 }
 
-// About 1.5 MiB: each tile a reveal adds keeps its layers' data (most of it a few KiB) for good.
+// About 1.8 MiB: each tile a reveal adds keeps its layers' data (most of it a few KiB) for good.
 void WarmNavMemory() { Blocks::Warm(8, 32, 256 * 1024); }
 
 }  // namespace isles::nav_detail

@@ -29,7 +29,7 @@ void ReserveBulletBlocks(std::size_t size, std::size_t count) {
     for (void* b : blocks) btAlignedFree(b);
 }
 
-// About 1.1 MiB: the solver's arrays grow by a body's or a constraint's size at a time.
+// About 1.2 MiB: the solver's arrays grow by a body's or a constraint's size at a time.
 void WarmBulletBlocks() { Blocks::Warm(16, 16, 128 * 1024); }
 
 }  // namespace isles::physics_detail

@@ -4,7 +4,8 @@
 // (ThreadFreeLists.h), so memory that comes and goes every frame stops reaching the heap. The
 // heap (operator new) is asked only when a list is empty or a block is too big to keep.
 //
-// Classes: 16-byte steps up to 1 KiB, then powers of two up to 64 KiB (sizes include the header);
+// Classes: 16-byte steps up to 1 KiB, then powers of two up to 128 KiB (sizes include the header:
+// a tile's 64 KiB heightfield needs the 128 KiB class);
 // each class keeps at most 1 MiB per thread. A block freed on another thread than the one that took
 // it (a tile's data made on the navigation thread and dropped on the frame's) goes to lists shared
 // by the threads (SharedFreeLists.h, at most 1 MiB a class too), where a thread whose own list is
@@ -36,9 +37,9 @@ struct Header {
 static_assert(sizeof(Header) == 16);  // keeps the payload as aligned as malloc's
 constexpr uint64_t kMagic = 0x42554c4c4d454d31ull;
 constexpr uint32_t kNoClass = 0xffffffffu;
-constexpr std::size_t kSmallStep = 16, kSmallLimit = 1024, kLargeLimit = 65536;
+constexpr std::size_t kSmallStep = 16, kSmallLimit = 1024, kLargeLimit = 131072;
 constexpr uint32_t kSmallClasses = kSmallLimit / kSmallStep;  // class c holds (c + 1) * 16 bytes
-constexpr uint32_t kClasses = kSmallClasses + 6;              // 2, 4, 8, 16, 32, 64 KiB
+constexpr uint32_t kClasses = kSmallClasses + 7;              // 2, 4, 8, 16, 32, 64, 128 KiB
 constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 20;
 
 #if defined(__SANITIZE_ADDRESS__)
