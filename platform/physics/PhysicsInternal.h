@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -149,7 +150,13 @@ struct SweepFilter {
     uint32_t bits = 0xffffffffu;
     bool triggers = false;
     const Transform* ignore = nullptr;
-    bool Passes(const ColliderState& st) const;
+    // Inline: the walkers' box check asks it for every leaf it meets.
+    bool Passes(const ColliderState& st) const {
+        int layer = st.collider->gameObject().layer;
+        if (layer < 0 || layer > 31 || !((bits >> layer) & 1u)) return false;
+        if (st.trigger && !triggers) return false;
+        return !ignore || !st.collider->transform().IsChildOf(*ignore);
+    }
 };
 struct SweepHit {
     ColliderState* st = nullptr;

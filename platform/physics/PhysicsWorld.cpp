@@ -37,6 +37,12 @@ bool NearlyEqual(const btTransform& a, const btTransform& b, const btQuaternion&
            std::fabs(std::fabs(a.getRotation().dot(bRotation)) - 1.0f) < 1e-7f;
 }
 
+// a * b as btTransform's operator* works it out, the very same expression, but inline: the
+// walkers' sync does it for every moved body.
+[[gnu::always_inline]] inline btTransform Compose(const btTransform& a, const btTransform& b) {
+    return btTransform(a.getBasis() * b.getBasis(), a(b.getOrigin()));
+}
+
 struct PairEvent {
     enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
     uint64_t sa, sb;
@@ -474,7 +480,7 @@ struct PhysicsWorld::Impl {
         btTransform objectPose = ObjectPose(b.rb->transform());
         // The identity basis itself: the same bits as one made from the identity rotation,
         // without working out a rotation matrix per moved body.
-        btTransform pose = objectPose * btTransform(btMatrix3x3::getIdentity(), b.com);
+        btTransform pose = Compose(objectPose, btTransform(btMatrix3x3::getIdentity(), b.com));
         b.body->setWorldTransform(pose);
         if (!b.kinematic) {
             // Moving a dynamic body's transform teleports it.

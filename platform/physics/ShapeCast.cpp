@@ -185,13 +185,6 @@ btVector3 Clip(const btVector3& v, const btVector3& n) {
 
 }  // namespace
 
-bool SweepFilter::Passes(const ColliderState& st) const {
-    int layer = st.collider->gameObject().layer;
-    if (layer < 0 || layer > 31 || !((bits >> layer) & 1u)) return false;
-    if (st.trigger && !triggers) return false;
-    return !ignore || !st.collider->transform().IsChildOf(*ignore);
-}
-
 bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
            float distance, const SweepFilter& filter, SweepHit& hit) {
     if (!(distance > 0) || dir.length2() < 0.5f) return false;

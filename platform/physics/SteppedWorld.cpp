@@ -165,6 +165,12 @@ void SteppedWorld::CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
     const __m128 lo4 = _mm_setr_ps(bmi[0], bmi[1], bmi[2], 0), hi4 = _mm_setr_ps(bmx[0], bmx[1], bmx[2], 0);
 #endif
     auto* self = static_cast<btDbvtProxy*>(leaf->data);
+    // Bullet's hashed pair cache takes a pair only when the two proxies' groups and masks let
+    // them meet: asked here first, a pair it would turn away costs no call (statics and
+    // kinematic bodies never pair, so most leaves a walker's moved leaf meets are turned away).
+    btOverlappingPairCache* cache = dbvt_->m_paircache;
+    auto* hashed = typeid(*cache) == typeid(btHashedOverlappingPairCache) ? static_cast<btHashedOverlappingPairCache*>(cache)
+                                                                          : nullptr;
     TreeWalkStack walk(walkStack_, root);
     while (!walk.Empty()) {
         const btDbvtNode* node = walk.Pop();
@@ -184,7 +190,9 @@ void SteppedWorld::CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
         if (node->isinternal()) {
             walk.PushChildren(node);
         } else {
-            dbvt_->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), self);
+            auto* other = static_cast<btDbvtProxy*>(node->data);
+            if (!hashed || hashed->btHashedOverlappingPairCache::needsBroadphaseCollision(other, self))
+                cache->addOverlappingPair(other, self);
             ++dbvt_->m_newpairs;
         }
     }
