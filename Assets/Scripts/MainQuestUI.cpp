@@ -26,24 +26,27 @@ struct GoalView {
     std::string icon;
 };
 
-// Goals in panel order: objective by objective; resource, enemy, unlock, upgrade goals.
-std::vector<GoalView> GoalsInOrder(const Quest& quest, const ResourceUIManager* icons) {
-    std::vector<GoalView> out;
-    auto sprite = [icons](auto lookup) { return icons ? lookup(*icons) : std::string(); };
+// Goals in panel order: objective by objective; resource, enemy, unlock, upgrade goals. `f` gets
+// each goal's current and target amounts and a lookup of its icon in a ResourceUIManager.
+template <class F>
+void VisitGoals(const Quest& quest, F f) {
     for (const Objective& o : quest.objectives) {
         for (const ResourceGoal& g : o.resourceGoals)
-            out.push_back({g.currentAmount, g.targetAmount,
-                           sprite([&](const ResourceUIManager& r) { return r.GetResourceSprite(g.resourceType); })});
+            f(g.currentAmount, g.targetAmount, [&](const ResourceUIManager& r) { return r.GetResourceSprite(g.resourceType); });
         for (const EnemyGoal& g : o.enemyGoals)
-            out.push_back({g.currentAmount, g.targetAmount,
-                           sprite([&](const ResourceUIManager& r) { return r.GetEnemySprite(g.enemyType); })});
+            f(g.currentAmount, g.targetAmount, [&](const ResourceUIManager& r) { return r.GetEnemySprite(g.enemyType); });
         for (const UnlockGoal& g : o.unlockGoals)
-            out.push_back({g.isUnlocked ? 1 : 0, 1,
-                           sprite([&](const ResourceUIManager& r) { return r.GetUnlockSprite(g.unlockType); })});
+            f(g.isUnlocked ? 1 : 0, 1, [&](const ResourceUIManager& r) { return r.GetUnlockSprite(g.unlockType); });
         for (const UpgradeGoal& g : o.upgradeGoals)
-            out.push_back({g.currentLevel, g.targetLevel,
-                           sprite([&](const ResourceUIManager& r) { return r.GetUpgradeSprite(g.upgradeType); })});
+            f(g.currentLevel, g.targetLevel, [&](const ResourceUIManager& r) { return r.GetUpgradeSprite(g.upgradeType); });
     }
+}
+
+std::vector<GoalView> GoalsInOrder(const Quest& quest, const ResourceUIManager* icons) {
+    std::vector<GoalView> out;
+    VisitGoals(quest, [&](int current, int target, auto lookup) {
+        out.push_back({current, target, icons ? lookup(*icons) : std::string()});
+    });
     return out;
 }
 
@@ -87,8 +90,9 @@ void MainQuestUI::CreateObjectiveUI(Quest& quest) {
 }
 
 void MainQuestUI::UpdateQuestUI(Quest& quest) {
+    // Walked in place: progress updates come with every unlock and need no icons.
     int index = 0;
-    for (const GoalView& goal : GoalsInOrder(quest, nullptr)) UpdateObjectiveEntry(index++, goal.current, goal.target);
+    VisitGoals(quest, [&](int current, int target, auto) { UpdateObjectiveEntry(index++, current, target); });
 }
 
 void MainQuestUI::CreateObjectiveEntry(int current, int target, const std::string& iconSprite) {

@@ -14,6 +14,7 @@
 #include "platform/util/Log.h"
 #include "platform/util/NumberFormat.h"
 #include "platform/util/Random.h"
+#include "platform/util/ScratchList.h"
 
 using isles::Archive;
 using isles::Field;
@@ -308,8 +309,11 @@ void QuestManager::UpdateQuestProgress(ObjectiveType objectiveType, OptionalReso
                                        OptionalUpgradeType upgradeType, int amount) {
     // A kind argument that holds a value filters; a quest holding nothing there never matches it.
     auto misses = [](const auto& mine, const auto& asked) { return asked && mine != asked; };
-    std::vector<std::shared_ptr<SideQuest>> quests = activeQuests_;
-    for (const auto& quest : quests) {
+    // The quests active when the call began (a listener may claim one), in a kept list.
+    using Quests = isles::ScratchList<std::shared_ptr<SideQuest>>;
+    Quests::Lease quests(Quests::ForThread());
+    quests->assign(activeQuests_.begin(), activeQuests_.end());
+    for (const auto& quest : *quests) {
         if (quest->isCompleted || quest->objectiveType != objectiveType) continue;
         if (misses(quest->resourceType, resourceType) || misses(quest->enemyType, enemyType) ||
             misses(quest->unlockType, unlockType) || misses(quest->upgradeType, upgradeType))
@@ -338,23 +342,28 @@ void QuestManager::CompleteQuest(std::shared_ptr<SideQuest> quest) {
 }
 
 void QuestManager::AddNewResources(const std::vector<ResourceType>& newResources,
-                                   const std::optional<std::vector<ResourceType>>& exemptedResources) {
-    for (ResourceType type : newResources) {
-        if (exemptedResources && Contains(*exemptedResources, type)) {
-            isles::Log::Info(isles::Format("Resource {0} is exempted from being added.", isles::EnumName(type)));
-            continue;
-        }
-        if (!Contains(_availableResources, type)) _availableResources.push_back(type);
+                                   const std::vector<ResourceType>* exemptedResources) {
+    for (ResourceType type : newResources) AddNewResource(type, exemptedResources);
+}
+
+void QuestManager::AddNewResource(ResourceType type, const std::vector<ResourceType>* exemptedResources) {
+    if (exemptedResources && Contains(*exemptedResources, type)) {
+        isles::Log::Info(isles::Format("Resource {0} is exempted from being added.", isles::EnumName(type)));
+        return;
     }
+    if (!Contains(_availableResources, type)) _availableResources.push_back(type);
 }
 
 void QuestManager::AddResources(const std::vector<ResourceType>& newResources) {
-    AddNewResources(newResources, exempted);
+    AddNewResources(newResources, &exempted);
 }
 
 void QuestManager::AddNewEnemies(const std::vector<EnemyType>& newEnemies) {
-    for (EnemyType type : newEnemies)
-        if (!Contains(_availableEnemies, type)) _availableEnemies.push_back(type);
+    for (EnemyType type : newEnemies) AddNewEnemy(type);
+}
+
+void QuestManager::AddNewEnemy(EnemyType type) {
+    if (!Contains(_availableEnemies, type)) _availableEnemies.push_back(type);
 }
 
 // ---- Side quest generation ----

@@ -64,10 +64,13 @@ public:
     void CompleteQuest(std::shared_ptr<SideQuest> quest);
 
     // Side quest pools; they only grow.
+    // `exemptedResources` (none: null) are never added.
     void AddNewResources(const std::vector<ResourceType>& newResources,
-                         const std::optional<std::vector<ResourceType>>& exemptedResources = std::nullopt);
+                         const std::vector<ResourceType>* exemptedResources = nullptr);
+    void AddNewResource(ResourceType type, const std::vector<ResourceType>* exemptedResources = nullptr);
     void AddResources(const std::vector<ResourceType>& newResources);
     void AddNewEnemies(const std::vector<EnemyType>& newEnemies);
+    void AddNewEnemy(EnemyType type);
 
     // Main quest flow.
     void SetCurrentQuest();

@@ -69,11 +69,13 @@ void ResourcePriceManager::SetAvailableResourcesNo() {
 }
 
 void ResourcePriceManager::AddNewResources(const std::vector<std::string>& newResources) {
-    for (const std::string& name : newResources) {
-        if (IsAvailable(name)) continue;
-        availableResources.push_back(name);
-        NewResourcesQueue(scene()).push_back(name);
-    }
+    for (const std::string& name : newResources) AddNewResource(name);
+}
+
+void ResourcePriceManager::AddNewResource(const std::string& name) {
+    if (IsAvailable(name)) return;
+    availableResources.push_back(name);
+    NewResourcesQueue(scene()).push_back(name);
 }
 
 void ResourcePriceManager::AutoSetPrices(UnlockManager* unlockManager) {

@@ -27,6 +27,7 @@ public:
     void SetAvailableResourcesNo();
     // Adds names not yet known and queues them for the next prices.
     void AddNewResources(const std::vector<std::string>& newResources);
+    void AddNewResource(const std::string& name);
     // Replaces the point's rows and raises the base cost.
     void AutoSetPrices(UnlockManager* unlockManager);
 

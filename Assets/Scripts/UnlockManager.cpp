@@ -326,12 +326,12 @@ void UnlockManager::ReportUnlock() {
     if (quests) quests->UpdateQuestProgress(ObjectiveType::Unlock, std::nullopt, std::nullopt, unlockType,
                                             std::nullopt, 1);
     if (resourcePriceManager)
-        resourcePriceManager->AddNewResources({std::string(isles::EnumName(newResource))});
+        resourcePriceManager->AddNewResource(std::string(isles::EnumName(newResource)));
     else
         ReportMissingPricer();
     if (!quests) return;
-    quests->AddNewResources({newResource}, quests->exempted);
-    quests->AddNewEnemies({enemyType});
+    quests->AddNewResource(newResource, &quests->exempted);
+    quests->AddNewEnemy(enemyType);
     if (unlockType == UnlockType::Bridge || unlockType == UnlockType::smallIsland)
         quests->UnlockStructure(unlockType);
     else

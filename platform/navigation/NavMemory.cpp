@@ -25,6 +25,6 @@ void InstallNavMemory() {
 }
 
 // About 1.8 MiB: each tile a reveal adds keeps its layers' data (most of it a few KiB) for good.
-void WarmNavMemory() { Blocks::Warm(8, 32, 256 * 1024); }
+void WarmNavMemory() { Blocks::Warm(16, 8, 32, 256 * 1024); }
 
 }  // namespace isles::nav_detail

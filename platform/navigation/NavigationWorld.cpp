@@ -402,15 +402,15 @@ struct NavigationWorld::Impl {
         probe.walkable.reserve(allIndices / 3);
     }
 
-    // Every surface the scene can show is there at load, hidden or not. The soup, the probe and
-    // the tile jobs' triangle lists get room for all of them at their fullest, so a reveal in
+    // Every surface the scene can show is there at load, hidden or not. Their kept lists, the
+    // soup, the probe and the tile jobs' triangle lists get room for all of them at their fullest, so a reveal in
     // play grows none of them (the soup could not be given room later anyway: the navigation
     // thread reads it while tiles are on their way).
     void MakeRoomForScene() {
         if (!geometryRoom) return;
         std::vector<Vec3>& vertices = scratchVertices;
         std::vector<int>& indices = scratchIndices;
-        size_t allVertices = 0, allIndices = 0;
+        size_t allVertices = 0, allIndices = 0, count = 0;
         for (Component* c : scene.AllComponents()) {
             auto* s = dynamic_cast<NavMeshSurface*>(c);
             if (!s) continue;
@@ -419,7 +419,14 @@ struct NavigationWorld::Impl {
             geometryRoom(s->gameObject(), s->includeChildren, vertices, indices);
             allVertices += vertices.size();
             allIndices += indices.size();
+            ++count;
+            // Its kept lists too (a hidden one's entry stays empty until a rebuild collects it).
+            SurfaceGeometry& g = collected[s];
+            g.vertices.reserve(vertices.size());
+            g.indices.reserve(indices.size());
         }
+        surfaces.reserve(count);
+        changedSurfaces.reserve(count);
         const size_t triangles = allIndices / 3;
         for (TriangleSoup* t : {&soup, &probe}) {
             t->vertices.reserve(3 * allVertices);

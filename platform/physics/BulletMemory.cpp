@@ -29,7 +29,9 @@ void ReserveBulletBlocks(std::size_t size, std::size_t count) {
     for (void* b : blocks) btAlignedFree(b);
 }
 
-// About 1.2 MiB: the solver's arrays grow by a body's or a constraint's size at a time.
-void WarmBulletBlocks() { Blocks::Warm(16, 16, 128 * 1024); }
+// About 1.2 MiB. Bullet's small objects (pairs, algorithms, manifolds' points) and the short
+// arrays of the solver's islands grow with the world shown, many at a time; its solver's arrays
+// grow by a body's or a constraint's size at a time.
+void WarmBulletBlocks() { Blocks::Warm(64, 8, 16, 128 * 1024); }
 
 }  // namespace isles::physics_detail

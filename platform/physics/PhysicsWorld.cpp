@@ -222,7 +222,8 @@ struct PhysicsWorld::Impl {
     // The contact scan's lists (points, touches, events, the touching pairs) reach a new high
     // whenever more things touch at once than ever before; with the scene they get room for as
     // many touches as the scene has colliders, shown or not, which play seldom passes. The step's
-    // lists get room for every body and trigger (the objects a step can walk).
+    // lists get room for every body and trigger (the objects a step can walk), the queries' lists
+    // for every collider.
     void MakeRoomForContacts() {
         size_t all = 0, stepped = 0;
         for (Component* k : scene.AllComponents()) {
@@ -233,6 +234,8 @@ struct PhysicsWorld::Impl {
             stepped += dynamic_cast<Rigidbody*>(k) != nullptr;
         }
         world.ReserveStepped(stepped);
+        candidates.reserve(all);  // a query meets each collider once at most
+        found.reserve(all);
         pairs.reserve(all);
         contactScratch.reserve(2 * all);  // a pair often touches at a few points
         touchScratch.reserve(all);

@@ -123,19 +123,21 @@ struct HeaderedBlocks {
         ::operator delete(h);
     }
 
-    // Tops the shared lists up to `smallBlocks` spare blocks in each class up to 1 KiB, and to
+    // Tops the shared lists up to `tinyBlocks` spare blocks in each class up to 256 bytes (where a
+    // library's small objects and short arrays live), `smallBlocks` in each one up to 1 KiB, and
     // `largeBlocks` in each larger one (fewer where that passes `largeBytes`, one at least). Does
     // nothing under AddressSanitizer.
-    static void Warm(std::size_t smallBlocks, std::size_t largeBlocks, std::size_t largeBytes) {
+    static void Warm(std::size_t tinyBlocks, std::size_t smallBlocks, std::size_t largeBlocks,
+                     std::size_t largeBytes) {
         using namespace headered_detail;
         if (!kKeepSpares) return;
         Shared* shared = Shared::Get();
         if (!shared) return;
         for (uint32_t c = 0; c < kClasses; ++c) {
             const std::size_t size = ClassSize(c);
-            const std::size_t want = c < kSmallClasses
-                                         ? smallBlocks
-                                         : std::min(largeBlocks, std::max<std::size_t>(largeBytes / size, 1));
+            const std::size_t want = size <= 256             ? tinyBlocks
+                                     : c < kSmallClasses     ? smallBlocks
+                                                             : std::min(largeBlocks, std::max<std::size_t>(largeBytes / size, 1));
             for (std::size_t n = shared->Count(c); n < want; ++n) {
                 auto* h = static_cast<Header*>(::operator new(size));
                 *h = {kMagic, c, 0};

@@ -292,7 +292,7 @@ TEST(QuestManagerSide, PoolsSkipExemptedAndKnownKindsAndOnlyGrow) {
     rig.BuildAll({}, 0);
     QuestManager& q = *rig.quests;
     q._availableResources = {R::Stone};
-    q.AddNewResources({R::Wood, R::Planks, R::Stone, R::Wood}, q.exempted);
+    q.AddNewResources({R::Wood, R::Planks, R::Stone, R::Wood}, &q.exempted);
     q.AddResources({R::Iron, R::IceCrystals});
     q.AddNewResources({R::Gold});  // no exemption list given
     EXPECT_EQ(q._availableResources, (std::vector<ResourceType>{R::Stone, R::Wood, R::IceCrystals, R::Gold}));

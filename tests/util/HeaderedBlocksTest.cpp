@@ -50,12 +50,15 @@ TEST(HeaderedBlocks, SparesPutAsideAreHandedOutToEveryThreadAndToppedUpOnlyOnce)
     struct Tag;
     using Blocks = isles::HeaderedBlocks<Tag>;
     using Shared = Blocks::Shared;
-    const uint32_t small = isles::headered_detail::ClassOf(40 + 16);
+    const uint32_t tiny = isles::headered_detail::ClassOf(40 + 16);
+    const uint32_t small = isles::headered_detail::ClassOf(500 + 16);
     const uint32_t large = isles::headered_detail::ClassOf(5000 + 16);  // 8 KiB
-    Blocks::Warm(3, 4, 16 * 1024);
+    Blocks::Warm(5, 3, 4, 16 * 1024);
+    EXPECT_EQ(Shared::Get()->Count(tiny), 5u);
     EXPECT_EQ(Shared::Get()->Count(small), 3u);
     EXPECT_EQ(Shared::Get()->Count(large), 2u);  // 16 KiB of 8 KiB blocks
-    Blocks::Warm(3, 4, 16 * 1024);
+    Blocks::Warm(5, 3, 4, 16 * 1024);
+    EXPECT_EQ(Shared::Get()->Count(tiny), 5u);
     EXPECT_EQ(Shared::Get()->Count(small), 3u);
     void* a = nullptr;
     OnAnotherThread([&] { a = Blocks::Allocate(5000); });
