@@ -42,6 +42,12 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
         updateSingleAabb(obj);
         return;
     }
+    if (BoundsKept(*obj, *proxy)) {
+        // Its bounds would come out as they are: count the call and relink, as below.
+        ++dbvt_->m_updates_call;
+        Relink(proxy);
+        return;
+    }
     // The bounds as updateSingleAabb works them out: the shape's, widened by the contact
     // threshold on x, y and z (the fourth lane stays as the shape left it).
     btVector3 lo, hi;
@@ -103,18 +109,10 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
     }
     // Store the bounds and relink the proxy at the head of the current stage (the order in which
     // proxies later settle into the resting tree).
-    btDbvtProxy*& oldRoot = dbvt_->m_stageRoots[proxy->stage];
-    if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
-    else oldRoot = proxy->links[1];
-    if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
     proxy->m_aabbMin = lo;
     proxy->m_aabbMax = hi;
-    proxy->stage = dbvt_->m_stageCurrent;
-    btDbvtProxy*& root = dbvt_->m_stageRoots[dbvt_->m_stageCurrent];
-    proxy->links[0] = nullptr;
-    proxy->links[1] = root;
-    if (root) root->links[0] = proxy;
-    root = proxy;
+    Relink(proxy);
+    KeepBounds(*obj, *proxy);
     if (!collide) return;
     dbvt_->m_needcleanup = true;
     if (dbvt_->m_deferedcollide) return;
@@ -122,10 +120,38 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
     CollideLeaf(dbvt_->m_sets[0].m_root, proxy->leaf);
 }
 
+void SteppedWorld::Relink(btDbvtProxy* proxy) {
+    btDbvtProxy*& oldRoot = dbvt_->m_stageRoots[proxy->stage];
+    if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
+    else oldRoot = proxy->links[1];
+    if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+    proxy->stage = dbvt_->m_stageCurrent;
+    btDbvtProxy*& root = dbvt_->m_stageRoots[dbvt_->m_stageCurrent];
+    proxy->links[0] = nullptr;
+    proxy->links[1] = root;
+    if (root) root->links[0] = proxy;
+    root = proxy;
+}
+
+// The object's second and third user indices note the revision of its pose and the proxy its
+// bounds were last worked out for here. Any new pose or shape (Bullet counts both in the
+// revision; nothing here writes a pose but through setWorldTransform), and any new proxy (a new
+// id: Bullet's own proxies start with the shape's bounds not yet widened) tells them apart.
+// Shapes changed in place (a compound's child moved) have their bounds updated here right away.
+void SteppedWorld::KeepBounds(btCollisionObject& obj, const btDbvtProxy& proxy) {
+    obj.setUserIndex2(obj.getUpdateRevisionInternal());
+    obj.setUserIndex3(proxy.m_uniqueId);
+}
+
+bool SteppedWorld::BoundsKept(const btCollisionObject& obj, const btDbvtProxy& proxy) {
+    return obj.getUserIndex3() == proxy.m_uniqueId && obj.getUserIndex2() == obj.getUpdateRevisionInternal();
+}
+
 bool SteppedWorld::BoundsStand(const btCollisionObject& obj) const {
     auto* proxy = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle());
     if (!dbvt_ || !proxy || !obj.isStaticOrKinematicObject() || proxy->stage == btDbvtBroadphase::STAGECOUNT)
         return false;
+    if (BoundsKept(obj, *proxy)) return true;
     // The bounds as UpdateBounds works them out (a proxy Bullet made has its shape's bounds, not
     // yet widened: those do not stand).
     btVector3 lo, hi;

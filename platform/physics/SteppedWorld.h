@@ -72,6 +72,9 @@ private:
     };
 
     static bool Skipped(const btCollisionObject& obj);
+    void Relink(btDbvtProxy* proxy);
+    static void KeepBounds(btCollisionObject& obj, const btDbvtProxy& proxy);
+    static bool BoundsKept(const btCollisionObject& obj, const btDbvtProxy& proxy);
     void Track(btCollisionObject* obj);
     void Untrack(btCollisionObject* obj);
     void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf);

@@ -147,8 +147,9 @@ namespace {
 
 // Kinematic walkers turned and then moved (two bounds updates a frame, as a walker that faces its
 // target before it steps gets), by steps that stay inside their leaf and steps that leave it,
-// now and then a jump; a static collider moved now and then (it settles into the resting tree in
-// between), a moving trigger, a falling dynamic body; a step every frame.
+// now and then a jump, now and then taken out and put back; a static collider moved now and then
+// (it settles into the resting tree in between), a moving trigger, a falling dynamic body; a step
+// every frame.
 template <class World>
 std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig, float prediction) {
     rig.broadphase.setVelocityPrediction(prediction);
@@ -175,6 +176,12 @@ std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig, float predictio
     for (int frame = 0; frame < 240; ++frame) {
         for (int i = 0; i < 8; ++i) {
             btRigidBody& b = *rig.bodies[static_cast<size_t>(i)];
+            if ((frame + 7 * i) % 29 == 0) {
+                // Out of the world and back where it was: its new proxy has the shape's own
+                // bounds, not yet widened, and a step must widen them.
+                rig.world.removeRigidBody(&b);
+                rig.world.addRigidBody(&b, 8, 4);
+            }
             if ((frame + i) % 11 == 0) continue;  // stands still this frame
             btTransform t = b.getWorldTransform();
             t.setRotation(btQuaternion(btVector3(0, 1, 0), 0.05f * static_cast<float>(frame + 3 * i)));
