@@ -58,6 +58,13 @@ void Enemy::Operations(OperationTable& ops) {
     ops.Add("EndDealDamage", [this] { EndDealDamage(); });
 }
 
+// The weapon lookup's kept list gets its first room with the enemy (a spawn), not at its first
+// strike.
+void Enemy::Awake() {
+    isles::ScratchList<DamageDealer*>::Lease weapons(isles::ScratchList<DamageDealer*>::ForThread());
+    weapons->reserve(4);
+}
+
 void Enemy::Start() {
     FindParts();
     maxHp_ = currHP_ = currHPSlow_ = health;

@@ -49,6 +49,7 @@ public:
 
     void Reflect(isles::Archive& ar) override;
     void Operations(isles::OperationTable& ops) override;
+    void Awake() override;
     void Start() override;
     void Update() override;
 

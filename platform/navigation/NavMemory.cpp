@@ -24,7 +24,8 @@ void InstallNavMemory() {
     (void)installed;
 }
 
-// About 1.8 MiB: each tile a reveal adds keeps its layers' data (most of it a few KiB) for good.
-void WarmNavMemory() { Blocks::Warm(16, 8, 32, 256 * 1024); }
+// About 2.8 MiB: each tile a reveal adds keeps its layers' data (most of it a few KiB) for good,
+// and a tile's heightfield takes a few blocks of 64 KiB while it is built.
+void WarmNavMemory() { Blocks::Warm(16, 8, 32, 512 * 1024); }
 
 }  // namespace isles::nav_detail

@@ -38,4 +38,17 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
     ::operator delete(frame);
 }
 
+void ReserveFrames(std::size_t perClass) {
+    Lists* lists = Lists::Mine();
+    if (!lists) return;
+    for (std::size_t c = 0; c < kClasses; ++c)
+        for (std::size_t n = lists->Count(c); n < perClass; ++n) {
+            void* frame = ::operator new((c + 1) * kGranule);
+            if (!lists->Keep(c, frame, kKeptPerClass)) {
+                ::operator delete(frame);
+                break;
+            }
+        }
+}
+
 }  // namespace isles::routine_detail

@@ -12,4 +12,8 @@ namespace isles::routine_detail {
 void* AllocateFrame(std::size_t size);
 void FreeFrame(void* frame, std::size_t size) noexcept;
 
+// Tops this thread's pool up to `perClass` spare frames in every class, so that many more
+// routines of a size than ever before can run at once without the heap.
+void ReserveFrames(std::size_t perClass);
+
 }  // namespace isles::routine_detail

@@ -5,8 +5,11 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneContext.h"
+#include "platform/routines/RoutineFrames.h"
 
 namespace isles {
+
+RoutineRunner::RoutineRunner(const Time& time) : time_(time) { routine_detail::ReserveFrames(16); }
 
 RoutineRunner::~RoutineRunner() {
     for (auto& e : entries_)

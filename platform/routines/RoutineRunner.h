@@ -14,7 +14,9 @@ namespace isles {
 
 class RoutineRunner {
 public:
-    explicit RoutineRunner(const Time& time) : time_(time) {}
+    // Spare frames wait on the runner's thread for routines that later run many at once (about
+    // 140 KiB, once a thread).
+    explicit RoutineRunner(const Time& time);
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;

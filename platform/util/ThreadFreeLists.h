@@ -46,6 +46,9 @@ public:
         return true;
     }
 
+    // How many blocks class `c`'s list holds.
+    std::size_t Count(std::size_t c) const { return counts_[c]; }
+
 private:
     struct Spare {
         Spare* next;
