@@ -223,17 +223,19 @@ struct PhysicsWorld::Impl {
     // whenever more things touch at once than ever before; with the scene they get room for as
     // many touches as the scene has colliders, shown or not, which play seldom passes. The step's
     // lists get room for every body and trigger (the objects a step can walk), the queries' lists
-    // for every collider.
+    // for every collider, the bodies' rebuild list for every body.
     void MakeRoomForContacts() {
-        size_t all = 0, stepped = 0;
+        size_t all = 0, triggers = 0, rigidbodies = 0;
         for (Component* k : scene.AllComponents()) {
             if (auto* c = dynamic_cast<Collider*>(k)) {
                 ++all;
-                stepped += c->isTrigger();
+                triggers += c->isTrigger();
             }
-            stepped += dynamic_cast<Rigidbody*>(k) != nullptr;
+            rigidbodies += dynamic_cast<Rigidbody*>(k) != nullptr;
         }
-        world.ReserveStepped(stepped);
+        world.ReserveStepped(rigidbodies + triggers);
+        pendingRebuild.reserve(rigidbodies);  // each body waits there once at most
+        rebuildScratch.reserve(rigidbodies);  // the two swap
         candidates.reserve(all);  // a query meets each collider once at most
         found.reserve(all);
         pairs.reserve(all);
