@@ -89,6 +89,15 @@ float QuestFoeWeight(const SceneContext& scene, EnemyType type) {
     return 0;
 }
 
+// Whether the inventory holds what is left of a point's price.
+bool Covered(UnlockManager& point) {
+    ResourceSystem* inventory = FindObjectOfType<ResourceSystem>(point.scene());
+    if (!inventory || !point.resourcePrices) return false;
+    for (const ResourcePrice& row : *point.resourcePrices)
+        if (row.price - row.paid > inventory->GetResourceAmount(row.resourceType)) return false;
+    return true;
+}
+
 }  // namespace
 
 void AutoPlay::Step(Scene& scene) {
@@ -181,6 +190,7 @@ void AutoPlay::SetGoal(Task task, GameObject* target, Vec3 where, float arrive, 
         route_.Reset();
         goal_.since = now;
         goal_.defend = false;
+        goal_.regrow = false;
     }
     goal_.task = task;
     goal_.target = target;
@@ -223,15 +233,18 @@ bool AutoPlay::GoalDone(Player& player) const {
     switch (goal_.task) {
         case Task::Gather: {
             auto* node = target ? target->GetComponent<DestructibleObject>() : nullptr;
-            return !node || !target->activeInHierarchy() || !Living(*node);
+            return !node || !target->activeInHierarchy() || (!Living(*node) && !goal_.regrow);
         }
         case Task::Fight: {
             auto* enemy = target ? target->GetComponent<Enemy>() : nullptr;
             return !enemy || !target->activeInHierarchy() || !Living(*enemy);
         }
         case Task::Unlock: {
+            // Walking to a marker can cross another point's zone, which takes its share of the
+            // same kinds: once what is left no longer covers this price, standing at the marker
+            // pays nothing more, so the bot goes back to work instead of waiting out the goal.
             auto* point = target ? target->GetComponent<UnlockManager>() : nullptr;
-            return !point || point->itemUnlocked;
+            return !point || point->itemUnlocked || !Covered(*point);
         }
         case Task::Upgrade:
         case Task::Exchange: return !target || !target->activeInHierarchy();
@@ -387,9 +400,9 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now, bool safeOnl
     bool currentOk = false, currentUseful = false;
     GameObject* best = nullptr;
     float bestScore = 0;
-    bool bestUseful = false;
+    bool bestUseful = false, bestSpent = false;
     Task bestTask = Task::Gather;
-    auto consider = [&](GameObject& go, float score, bool useful, Task task) {
+    auto consider = [&](GameObject& go, float score, bool useful, Task task, bool spent = false) {
         Vec3 onMesh;
         if (Shunned(&go, now) || (nav && !nav->SamplePosition(go.transform().position(), 2.5f, onMesh))) return;
         if (&go == current) currentOk = true, currentUseful = useful;
@@ -398,17 +411,32 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now, bool safeOnl
             bestScore = score;
             bestUseful = useful;
             bestTask = task;
+            bestSpent = spent;
         }
     };
+    const float speed = std::max(player.playerData.speed, 1.0f);
     for (DestructibleObject* node : FindObjectsOfType<DestructibleObject>(scene)) {
         const AddResource* grant = TokenGrant(*node);
-        if (!grant || !Living(*node) || node->requiredLevel > ToolLevel(player, node->type)) continue;
+        const bool living = Living(*node);
+        if (living) spentSince_.erase(node);
+        else spentSince_.try_emplace(node, now);
+        if (!grant || node->requiredLevel > ToolLevel(player, node->type)) continue;
         if (safeOnly && !safe(node->transform().position())) continue;
-        bool useful = wanted.empty() || std::find(wanted.begin(), wanted.end(), grant->type) != wanted.end();
+        const bool needed = std::find(wanted.begin(), wanted.end(), grant->type) != wanted.end();
+        bool useful = wanted.empty() || needed;
+        float d = Flat(at, node->transform().position());
+        if (!living) {
+            // A spent node the next wish needs grows back a few seconds after its last hit: when
+            // the next living one lies further than that wait's walk (the other islet's clams),
+            // a player waits by the stump instead of crossing the world and back.
+            const double left = node->regenerationDelay - (now - spentSince_[node]);
+            if (!needed || left <= 0) continue;
+            consider(node->gameObject(), d + static_cast<float>(left) * speed, true, Task::Gather, true);
+            continue;
+        }
         // Something the next wish needs is worth any walk: gathering what nothing asks for only
         // fills the wait while the useful nodes grow back.
-        consider(node->gameObject(), Flat(at, node->transform().position()) + (useful ? 0.0f : kUselessPenalty),
-                 useful, Task::Gather);
+        consider(node->gameObject(), d + (useful ? 0.0f : kUselessPenalty), useful, Task::Gather);
     }
     for (Enemy* enemy : FindObjectsOfType<Enemy>(scene)) {
         if (safeOnly) break;
@@ -429,6 +457,7 @@ bool AutoPlay::PickTarget(Scene& scene, Player& player, double now, bool safeOnl
     if (!best) return false;
     // Close enough for the swing to reach, not so close that the player stands inside the target.
     SetGoal(bestTask, best, best->transform().position(), 1.4f, now);
+    goal_.regrow = bestSpent;
     return true;
 }
 
@@ -496,6 +525,11 @@ Vec2 AutoPlay::Act(Scene& scene, Player& player, double now) {
             // Arrived: the finder swings at what it sees; a short step turns the player to face
             // the target when the finder has picked something else or nothing.
             auto* finder = player.gameObject().GetComponent<ResourceGathering>();
+            if (goal_.regrow) {
+                auto* node = target ? target->GetComponent<DestructibleObject>() : nullptr;
+                if (!node || !Living(*node)) return {0, 0};  // by the stump until it grows back
+                goal_.regrow = false;
+            }
             if (finder && finder->closestTarget() != target && now >= nextNudge_) {
                 nextNudge_ = now + 0.3;
                 float dx = goal_.where.x - at.x, dz = goal_.where.z - at.z, l = Hypot(dx, dz);

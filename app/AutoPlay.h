@@ -11,6 +11,7 @@
 // ISLES_BOT_TRACE set it writes each change of goal (with where the player stands and what the
 // next wish lacks) and each goal it gives up to stderr, for reading what it did in a slow stretch.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "app/AutoPlayNeeds.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Object.h"
 #include "platform/util/Random.h"
 
+class DestructibleObject;
 class Player;
 
 namespace isles {
@@ -59,6 +61,7 @@ private:
         float arrive = 1;
         double since = 0;
         bool defend = false;  // a fight with the foe that struck the player
+        bool regrow = false;  // waiting by a spent node that grows back sooner than a walk on
     };
 
     void PressBar(Scene& scene, Player& player);
@@ -98,6 +101,7 @@ private:
     bool resting_ = false;
     bool menuOpenedByBot_ = false;
     std::vector<std::pair<Ref<GameObject>, double>> shunned_;  // given up on until then
+    std::map<const DestructibleObject*, double> spentSince_;  // nodes seen broken, and since when
 };
 
 }  // namespace isles
