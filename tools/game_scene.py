@@ -457,8 +457,48 @@ def check_foes_keep_clear():
                     sys.exit("game_scene.py: the %s at %s on %s sees %s (range %s)" % (enemy, (x, z), key, name, reach))
 
 
+# The pay zone is 3 units square and takes its price from whoever stands in it for a second:
+# two zones, or a zone and a node, closer than this and the player pays for one point while
+# working or paying at the other.
+ZONES_APART = 4.0   # between two markers, along either axis
+NODE_CLEAR = 4.5    # a node's centre from a marker (the player works it from any side)
+STRUCTURES_APART = 3.0
+
+
+def check_pay_zones_keep_clear():
+    markers = [(point_id(k), marker_position(k, kind, reveal)) for k, _, kind, reveal, *_ in W.TREE]
+    structures = [(h, at(W.HUBS[h][1], W.HUBS[h][2])) for h in W.HUBS]
+    structures += [(forge_id(t), at(W.FORGES[t][2], W.FORGES[t][3])) for t in W.FORGES]
+
+    def apart(p, q):
+        return max(abs(p[0] - q[0]), abs(p[2] - q[2]))
+
+    def dist(p, q):
+        return ((p[0] - q[0]) ** 2 + (p[2] - q[2]) ** 2) ** 0.5
+
+    for i, (a, p) in enumerate(markers):
+        for b, q in markers[i + 1:]:
+            if apart(p, q) < ZONES_APART:
+                sys.exit("game_scene.py: the pay zones of %s and %s overlap or touch" % (a, b))
+        for b, q in structures:
+            if apart(p, q) < STRUCTURES_APART and not b.startswith(a[:-len("Point")]):
+                sys.exit("game_scene.py: %s stands on the pay zone of %s" % (b, a))
+    for i, (a, p) in enumerate(structures):
+        for b, q in structures[i + 1:]:
+            if apart(p, q) < STRUCTURES_APART:
+                sys.exit("game_scene.py: %s and %s stand on each other" % (a, b))
+    for key, table in W.ISLANDS.items():
+        for kind, x, z in table["nodes"]:
+            n = at(key, (x, z))
+            for name, q in markers:
+                if dist(n, q) < NODE_CLEAR or apart(n, q) < NODE_CLEAR - 1:
+                    sys.exit("game_scene.py: the %s at %s on %s is worked from the pay zone of %s"
+                             % (kind, (x, z), key, name))
+
+
 def world():
     check_foes_keep_clear()
+    check_pay_zones_keep_clear()
     xs = [c["center"][0] for c in W.ISLANDS.values()]
     zs = [c["center"][1] for c in W.ISLANDS.values()]
     water_at = [(min(xs) + max(xs)) / 2, -0.8, (min(zs) + max(zs)) / 2]

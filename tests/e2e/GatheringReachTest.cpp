@@ -13,7 +13,7 @@ namespace {
 
 // In the game scene the target finder picks a tree within 2.5 m inside a 90° cone: the axe must
 // then reach it, wherever in that range and cone it stands. The player stands still beside the
-// tree at (-3, 0, 7) (no other node within reach), turned by `offAxis` degrees away from it.
+// tree at (-5, 0, 8) (no other node within reach), turned by `offAxis` degrees away from it.
 TEST(GatheringReach, ATreeAnywhereTheFinderPicksYieldsWood) {
     struct Case {
         float distance, offAxis;
@@ -24,7 +24,7 @@ TEST(GatheringReach, ATreeAnywhereTheFinderPicksYieldsWood) {
         ScriptedRun run("Game.json", "");
         Player* player = FindObjectOfType<Player>(run.scene);
         player->qteProbability = 0;
-        const Vec3 tree{-3, 0, 7};
+        const Vec3 tree{-5, 0, 8};
         const Vec3 at = tree + Vec3{0, 0, -c.distance};  // south of the tree, facing north
         player->transform().SetPosition(at);
         player->transform().SetRotation(Quat::Euler({0, c.offAxis, 0}));

@@ -44,7 +44,7 @@ struct GameRun {
 // The bot's first minute of the game scene from seed 1. The hash covers every field of every
 // object, so any change to how the game plays moves it.
 TEST(Replay, TheFirstMinuteOfTheGameWithTheBotKeepsItsHash) {
-    const std::string kGolden = "bfd352f0fab03a89";
+    const std::string kGolden = "de60853382b366a7";
     GameRun run(1, /*withBot=*/true, /*record=*/false);
     const std::vector<std::string>& hashes = run.Play(60);
     ASSERT_EQ(hashes.size(), 60u);
