@@ -137,10 +137,15 @@ std::vector<ResourceType> AutoPlayNeeds::Wanted() const {
     std::vector<ResourceType> out;
     const AutoPlayWish* next = Next();
     if (!next) return out;
+    auto add = [&out](ResourceType type) {
+        if (!Has(out, type)) out.push_back(type);
+    };
     for (auto& [type, n] : next->lacking) {
-        const ExchangeForge* maker = Has(gatherable_, type) ? nullptr : MakerOf(type);
-        ResourceType gather = maker ? maker->sourceResourceType : type;
-        if (!Has(out, gather)) out.push_back(gather);
+        // A forged kind that a foe also pays comes from both: wanting the foe's drop alone left
+        // the forge's source unmined while the one foe respawned, for a price of thousands.
+        const ExchangeForge* maker = Has(fromNodes_, type) ? nullptr : MakerOf(type);
+        if (maker) add(maker->sourceResourceType);
+        if (!maker || Has(gatherable_, type)) add(type);
     }
     return out;
 }
