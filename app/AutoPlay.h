@@ -2,7 +2,8 @@
 // The autoplay bot: plays the game through the same controls a player has. Each frame, before
 // the scene's tick, it reads the scene through the game's own components and sets the on-screen
 // joystick's axes and clicks buttons through the UI: it walks to the nearest living rock, tree
-// or enemy its tools can hurt (the avatar's target finder then swings), stands in an unlock
+// or enemy its tools can hurt (the avatar's target finder then swings; by a spent node the next
+// wish needs that grows back sooner than the walk to another, it waits), stands in an unlock
 // point's zone once the inventory covers the price, walks to a hub or forge and presses its
 // button when it can pay, presses the bar event's button while the marker is in the zone,
 // claims finished side quests, turns on a foe it can beat that strikes it, and while its health

@@ -53,7 +53,8 @@ public:
     double Work(const AutoPlayWish& wish) const;
     static constexpr double kRewardWork = 3;
     static constexpr double kUpgradeWeight = 0.5;
-    // The kinds to gather for that wish; what a forge makes counts as its source kind.
+    // The kinds to gather for that wish; what a forge makes counts as its source kind, and as
+    // itself too where a foe pays it.
     std::vector<ResourceType> Wanted() const;
 
     struct Purchase {
