@@ -233,9 +233,11 @@ struct PhysicsWorld::Impl {
             }
             rigidbodies += dynamic_cast<Rigidbody*>(k) != nullptr;
         }
-        world.ReserveStepped(rigidbodies + triggers);
-        pendingRebuild.reserve(rigidbodies);  // each body waits there once at most
-        rebuildScratch.reserve(rigidbodies);  // the two swap
+        // Bodies also come with spawns (enemies, debris): room for a few dozen of those too.
+        constexpr size_t kSpawnedBodies = 64;
+        world.ReserveStepped(rigidbodies + triggers + kSpawnedBodies);
+        pendingRebuild.reserve(rigidbodies + kSpawnedBodies);  // each body waits there once at most
+        rebuildScratch.reserve(rigidbodies + kSpawnedBodies);  // the two swap
         candidates.reserve(all);  // a query meets each collider once at most
         found.reserve(all);
         pairs.reserve(all);
