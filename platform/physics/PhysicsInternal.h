@@ -144,8 +144,6 @@ void AppendTriangles(const BuiltShape& shape, const btTransform& pose, std::vect
 
 namespace isles::physics_detail {
 
-class SteppedWorld;
-
 // Sweeps and the character move (ShapeCast.cpp). The filter picks colliders by layer, trigger
 // flag, and skips the walker's own subtree.
 struct SweepFilter {
@@ -167,9 +165,9 @@ struct SweepHit {
     btVector3 normal{0, 1, 0};  // from the surface towards the swept shape
 };
 // The first surface `shape` (posed at `from`) meets moving along unit `dir` within `distance`.
-bool Sweep(SteppedWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
+bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
            float distance, const SweepFilter& filter, SweepHit& hit);
-MoveResult SlideMove(SteppedWorld& world, Vec3 position, const CastShape& shape, Vec3 motion,
+MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& shape, Vec3 motion,
                      const SweepFilter& filter, float skin);
 RaycastHit ToRaycastHit(const SweepHit& h);
 

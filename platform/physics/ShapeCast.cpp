@@ -13,7 +13,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsInternal.h"
-#include "platform/physics/SteppedWorld.h"
 #include "platform/physics/TreeWalkStack.h"
 
 namespace isles::physics_detail {
@@ -160,7 +159,7 @@ bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, con
 }
 
 // Pushes the shape out of what it overlaps, deepest first, a skin beyond the surface.
-void Recover(SteppedWorld& world, btConvexShape& shape, btVector3& pos, const SweepFilter& f, float skin,
+void Recover(btCollisionWorld& world, btConvexShape& shape, btVector3& pos, const SweepFilter& f, float skin,
              MoveResult& res) {
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
@@ -186,7 +185,7 @@ btVector3 Clip(const btVector3& v, const btVector3& n) {
 
 }  // namespace
 
-bool Sweep(SteppedWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
+bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
            float distance, const SweepFilter& filter, SweepHit& hit) {
     if (!(distance > 0) || dir.length2() < 0.5f) return false;
     btTransform to = from;
@@ -197,7 +196,7 @@ bool Sweep(SteppedWorld& world, const btConvexShape& shape, const btTransform& f
     // Layers are filtered per collider: let every Bullet group through.
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    world.ConvexSweep(&shape, from, to, cb, 0);
+    world.convexSweepTest(&shape, from, to, cb, 0);
     if (!cb.found) return false;
     hit.distance = cb.m_closestHitFraction * distance;
     if (hit.normal.length2() > 1e-12f) hit.normal.normalize();
@@ -209,7 +208,7 @@ bool Sweep(SteppedWorld& world, const btConvexShape& shape, const btTransform& f
     return true;
 }
 
-MoveResult SlideMove(SteppedWorld& world, Vec3 position, const CastShape& cs, Vec3 motion,
+MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs, Vec3 motion,
                      const SweepFilter& filter, float skin) {
     float r = std::max(cs.radius, 1e-3f);
     float segment = std::max(cs.height - 2 * r, 0.0f);

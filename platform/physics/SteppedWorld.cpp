@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
-#include <LinearMath/btTransformUtil.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -225,24 +224,13 @@ void SteppedWorld::CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
     }
 }
 
-// A ray as Bullet's ray and sweep callbacks set it up.
+// A ray as Bullet's ray callback sets it up.
 struct SteppedWorld::Ray {
     btTransform from, to;
     btScalar origin[3];
     btScalar inverse[3];
     int farHigh[3];  // 1 where the slab's far end is a node's high corner (the ray runs up that axis)
     btScalar lambdaMax;
-    btScalar reachLo[3] = {0, 0, 0}, reachHi[3] = {0, 0, 0};  // a sweep: its shape's bounds about its centre
-
-    // The inverse direction, its signs and the span, as both callbacks work them out.
-    void SetDirection(const btVector3& dir, const btVector3& span) {
-        for (int k = 0; k < 3; ++k) {
-            origin[k] = from.getOrigin()[k];
-            inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
-            farHigh[k] = inverse[k] < btScalar(0.0) ? 0 : 1;
-        }
-        lambdaMax = dir.dot(span);
-    }
 };
 
 void SteppedWorld::RayTest(const btVector3& from, const btVector3& to, RayResultCallback& callback) {
@@ -257,61 +245,19 @@ void SteppedWorld::RayTest(const btVector3& from, const btVector3& to, RayResult
     ray.to.setOrigin(to);
     btVector3 dir = to - from;
     dir.normalize();
-    ray.SetDirection(dir, to - from);
-    // What Bullet's ray callback does with a leaf.
-    auto leaf = [&](btCollisionObject* obj) {
-        if (callback.m_closestHitFraction == btScalar(0.f)) return;
-        if (callback.needsCollision(obj->getBroadphaseHandle()))
-            rayTestSingle(ray.from, ray.to, obj, obj->getCollisionShape(), obj->getWorldTransform(), callback);
-    };
-    RayLeaves<false>(dbvt_->m_sets[0].m_root, ray, leaf);
-    RayLeaves<false>(dbvt_->m_sets[1].m_root, ray, leaf);
-}
-
-void SteppedWorld::ConvexSweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
-                               ConvexResultCallback& callback, btScalar allowedPenetration) {
-    if (!dbvt_) {
-        convexSweepTest(shape, from, to, callback, allowedPenetration);
-        return;
-    }
-    // The shape's bounds over the turn from `from` to `to`, about its centre.
-    btVector3 lo, hi;
-    {
-        btVector3 linear, angular;
-        btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
-        btVector3 still(0, 0, 0);
-        btTransform turned;
-        turned.setIdentity();
-        turned.setRotation(from.getRotation());
-        shape->calculateTemporalAabb(turned, still, angular, 1.0f, lo, hi);
-    }
-    Ray ray;
-    ray.from = from;
-    ray.to = to;
-    btVector3 span = to.getOrigin() - from.getOrigin();
-    btVector3 dir = span.fuzzyZero() ? btVector3(btScalar(0.0), btScalar(0.0), btScalar(0.0)) : span.normalized();
-    ray.SetDirection(dir, span);
     for (int k = 0; k < 3; ++k) {
-        ray.reachLo[k] = lo[k];
-        ray.reachHi[k] = hi[k];
+        ray.origin[k] = from[k];
+        ray.inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+        ray.farHigh[k] = ray.inverse[k] < btScalar(0.0) ? 0 : 1;
     }
-    // What Bullet's sweep callback does with a leaf.
-    auto leaf = [&](btCollisionObject* obj) {
-        if (callback.m_closestHitFraction == btScalar(0.f)) return;
-        if (callback.needsCollision(obj->getBroadphaseHandle()))
-            objectQuerySingle(shape, ray.from, ray.to, obj, obj->getCollisionShape(), obj->getWorldTransform(), callback,
-                              allowedPenetration);
-    };
-    RayLeaves<true>(dbvt_->m_sets[0].m_root, ray, leaf);
-    RayLeaves<true>(dbvt_->m_sets[1].m_root, ray, leaf);
+    ray.lambdaMax = dir.dot(to - from);
+    RayLeaves(dbvt_->m_sets[0].m_root, ray, callback);
+    RayLeaves(dbvt_->m_sets[1].m_root, ray, callback);
 }
 
-// Bullet's ray walk of one tree: on every node it reaches, the slab test of the ray against the
-// node's bounds (a sweep's widened by its shape's: low corner minus the shape's high one, high
-// corner minus its low one), btRayAabb2 in its very operations and order: x and y, then z, then
-// the ray's own span.
-template <bool Swept, class Leaf>
-void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, Leaf&& leaf) {
+// Bullet's ray walk of one tree: on every node it reaches, the slab test of a ray with no extent
+// (btRayAabb2 in its very operations and order: x and y, then z, then the ray's own span).
+void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCallback& callback) {
     if (!root) return;
     const btScalar fx = ray.origin[0], fy = ray.origin[1], fz = ray.origin[2];
     const btScalar ix = ray.inverse[0], iy = ray.inverse[1], iz = ray.inverse[2];
@@ -320,15 +266,6 @@ void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, Leaf&& leaf
     do {
         const btDbvtNode* node = walk.Pop();
         const btScalar* corner[2] = {node->volume.Mins().m_floats, node->volume.Maxs().m_floats};
-        btScalar widened[2][3];
-        if constexpr (Swept) {
-            for (int k = 0; k < 3; ++k) {
-                widened[0][k] = corner[0][k] - ray.reachHi[k];
-                widened[1][k] = corner[1][k] - ray.reachLo[k];
-            }
-            corner[0] = widened[0];
-            corner[1] = widened[1];
-        }
         btScalar tmin = (corner[1 - hx][0] - fx) * ix;
         btScalar tmax = (corner[hx][0] - fx) * ix;
         btScalar tymin = (corner[1 - hy][1] - fy) * iy;
@@ -346,7 +283,11 @@ void SteppedWorld::RayLeaves(const btDbvtNode* root, const Ray& ray, Leaf&& leaf
             walk.PushChildren(node);
             continue;
         }
-        leaf(static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject));
+        // What Bullet's ray callback does with a leaf.
+        if (callback.m_closestHitFraction == btScalar(0.f)) continue;
+        auto* obj = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject);
+        if (callback.needsCollision(obj->getBroadphaseHandle()))
+            rayTestSingle(ray.from, ray.to, obj, obj->getCollisionShape(), obj->getWorldTransform(), callback);
     } while (!walk.Empty());
 }
 

@@ -48,11 +48,6 @@ public:
     // per node and the same order (the moving tree, then the resting one; in each the second
     // child first), so the callback meets the same objects in the same order as in Bullet's.
     void RayTest(const btVector3& from, const btVector3& to, RayResultCallback& callback);
-    // Bullet's convexSweepTest the same way: its set-up (the shape's bounds over the turn, the
-    // ray of the shape's centre), the walk with every node widened by those bounds, and its
-    // callback's handling of each object met, in the same order.
-    void ConvexSweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
-                     ConvexResultCallback& callback, btScalar allowedPenetration);
     // The step's pass over the objects it walks, through UpdateBounds.
     void updateAabbs() override;
 
@@ -79,9 +74,7 @@ private:
     void Untrack(btCollisionObject* obj);
     void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf);
     struct Ray;
-    // Calls `leaf` with every leaf the ray meets; `Swept`: nodes widened by the ray's reach.
-    template <bool Swept, class Leaf>
-    void RayLeaves(const btDbvtNode* root, const Ray& ray, Leaf&& leaf);
+    void RayLeaves(const btDbvtNode* root, const Ray& ray, RayResultCallback& callback);
 
     std::vector<btCollisionObject*> moving_;       // every object a step sees, in no order
     btAlignedObjectArray<btCollisionObject*> ordered_;  // the same, in the world list's order

@@ -259,60 +259,46 @@ struct RayLog final : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-// Statics, some settled into the resting tree, kinematic balls and crates, and rays (or the
-// centre lines of sweeps) of every kind through them.
-struct RayCase {
-    btVector3 from, to;
-};
-struct RayRig {
+TEST(PhysicsSteppedWorld, RaysMeetTheSameObjectsInTheSameOrderAsBulletsOwn) {
     Rig<SteppedWorld> rig;
     btCompoundShape crate;
-    std::vector<RayCase> cases;
-    RayRig() {
-        crate.addChildShape(btTransform(btQuaternion(0.3f, 0, 0), btVector3(0.4f, 0, 0)), &rig.box);
-        rig.AddStatic(rig.ground, {0, -0.5f, 0});
-        for (int i = 0; i < 60; ++i)
-            rig.AddStatic(i % 3 ? static_cast<btCollisionShape&>(rig.ball) : rig.box,
-                          {static_cast<float>(i % 8) * 1.3f - 5, 0.4f + static_cast<float>(i % 4) * 0.6f, static_cast<float>(i / 8) * 1.5f - 5});
-        for (int i = 0; i < 10; ++i)
-            rig.AddBody(i % 2 ? static_cast<btCollisionShape&>(rig.ball) : crate, {static_cast<float>(i) - 5, 1, 3}, true);
-        for (int i = 0; i < 3; ++i) rig.Step(80);  // some proxies settle into the resting tree
-        cases = {
-            {{-8, 0.5f, -5}, {8, 0.5f, 6}},  // long and oblique
-            {{-8, 0.4f, -5}, {8, 0.4f, -5}},  // along x only: y and z are slabs the ray never leaves
-            {{0, 6, 0}, {0, -2, 0}},  // straight down
-            {{-4.99f, 2, -2}, {-4.99f, 2, -2.5f}},  // short, inside the pile
-            {{3, 1, 3}, {-5, 1, 3}},  // through the walkers, backwards on x
-            {{1, 1, 1}, {1, 1, 1}},  // no length at all (a NaN direction: nothing is met)
-        };
-        // And a fan of rays from one point, with every sign of every axis.
-        for (int i = 0; i < 40; ++i) {
-            float a = 0.157f * static_cast<float>(i);
-            cases.push_back(RayCase{{0.3f, 1.1f, -0.7f}, {0.3f + 9 * std::cos(a), 1.1f + 2 * std::sin(3 * a), -0.7f + 9 * std::sin(a)}});
-        }
-        // Rays through a leaf's very edges at 45 degrees: the ray enters one slab just as it leaves
-        // another, so the slab tests compare equal ends (a touch counts).
-        for (size_t i = 1; i < 9; ++i) {
-            const btBroadphaseProxy* p = rig.statics[i]->getBroadphaseHandle();
-            const btVector3 &lo = p->m_aabbMin, &hi = p->m_aabbMax, mid = (lo + hi) * 0.5f;
-            const float d = 0.25f;
-            btVector3 starts[] = {{lo.x() - d, hi.y() - d, mid.z()}, {hi.x() - d, lo.y() - d, mid.z()},
-                                  {lo.x() - d, mid.y(), lo.z() + d}, {hi.x() - d, mid.y(), lo.z() - d}};
-            btVector3 ways[] = {{4, 4, 0}, {4, 4, 0}, {4, 0, -4}, {4, 0, 4}};
-            for (int k = 0; k < 4; ++k) cases.push_back(RayCase{starts[k], starts[k] + ways[k]});
-        }
+    crate.addChildShape(btTransform(btQuaternion(0.3f, 0, 0), btVector3(0.4f, 0, 0)), &rig.box);
+    rig.AddStatic(rig.ground, {0, -0.5f, 0});
+    for (int i = 0; i < 60; ++i)
+        rig.AddStatic(i % 3 ? static_cast<btCollisionShape&>(rig.ball) : rig.box,
+                      {static_cast<float>(i % 8) * 1.3f - 5, 0.4f + static_cast<float>(i % 4) * 0.6f, static_cast<float>(i / 8) * 1.5f - 5});
+    for (int i = 0; i < 10; ++i)
+        rig.AddBody(i % 2 ? static_cast<btCollisionShape&>(rig.ball) : crate, {static_cast<float>(i) - 5, 1, 3}, true);
+    for (int i = 0; i < 3; ++i) rig.Step(80);  // some proxies settle into the resting tree
+    struct Case {
+        btVector3 from, to;
+    };
+    std::vector<Case> cases = {
+        {{-8, 0.5f, -5}, {8, 0.5f, 6}},  // long and oblique
+        {{-8, 0.4f, -5}, {8, 0.4f, -5}},  // along x only: y and z are slabs the ray never leaves
+        {{0, 6, 0}, {0, -2, 0}},  // straight down
+        {{-4.99f, 2, -2}, {-4.99f, 2, -2.5f}},  // short, inside the pile
+        {{3, 1, 3}, {-5, 1, 3}},  // through the walkers, backwards on x
+        {{1, 1, 1}, {1, 1, 1}},  // no length at all (a NaN direction: nothing is met)
+    };
+    // And a fan of rays from one point, with every sign of every axis.
+    for (int i = 0; i < 40; ++i) {
+        float a = 0.157f * static_cast<float>(i);
+        cases.push_back({{0.3f, 1.1f, -0.7f}, {0.3f + 9 * std::cos(a), 1.1f + 2 * std::sin(3 * a), -0.7f + 9 * std::sin(a)}});
     }
-    ~RayRig() {
-        for (size_t i = 0; i < 10; ++i) rig.RemoveBody(i);  // before the crate's shape goes
+    // Rays through a leaf's very edges at 45 degrees: the ray enters one slab just as it leaves
+    // another, so the slab tests compare equal ends (a touch counts).
+    for (size_t i = 1; i < 9; ++i) {
+        const btBroadphaseProxy* p = rig.statics[i]->getBroadphaseHandle();
+        const btVector3 &lo = p->m_aabbMin, &hi = p->m_aabbMax, mid = (lo + hi) * 0.5f;
+        const float d = 0.25f;
+        btVector3 starts[] = {{lo.x() - d, hi.y() - d, mid.z()}, {hi.x() - d, lo.y() - d, mid.z()},
+                              {lo.x() - d, mid.y(), lo.z() + d}, {hi.x() - d, mid.y(), lo.z() - d}};
+        btVector3 ways[] = {{4, 4, 0}, {4, 4, 0}, {4, 0, -4}, {4, 0, 4}};
+        for (int k = 0; k < 4; ++k) cases.push_back({starts[k], starts[k] + ways[k]});
     }
-};
-
-TEST(PhysicsSteppedWorld, RaysMeetTheSameObjectsInTheSameOrderAsBulletsOwn) {
-    RayRig r;
-    auto& rig = r.rig;
-    const auto& cases = r.cases;
     size_t offered = 0, hits = 0;
-    for (const RayCase& c : cases) {
+    for (const Case& c : cases) {
         RayLog bullet, ours;
         rig.world.rayTest(c.from, c.to, bullet);
         rig.world.RayTest(c.from, c.to, ours);
@@ -322,55 +308,5 @@ TEST(PhysicsSteppedWorld, RaysMeetTheSameObjectsInTheSameOrderAsBulletsOwn) {
     }
     EXPECT_GT(offered, 200u);
     EXPECT_GT(hits, 20u);
-}
-
-namespace {
-
-// The same for sweeps: every object offered and every hit, with its point.
-struct SweepLog final : btCollisionWorld::ConvexResultCallback {
-    std::vector<double> log;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const_cast<SweepLog*>(this)->log.push_back(proxy->m_uniqueId);
-        return proxy->m_uniqueId % 2 == 0;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-        log.push_back(-1);
-        log.push_back(r.m_hitFraction);
-        for (int k = 0; k < 3; ++k) log.push_back(r.m_hitNormalLocal[k]);
-        for (int k = 0; k < 3; ++k) log.push_back(r.m_hitPointLocal[k]);
-        m_closestHitFraction = std::min(m_closestHitFraction, r.m_hitFraction);
-        return m_closestHitFraction;
-    }
-};
-
-}  // namespace
-
-TEST(PhysicsSteppedWorld, SweepsMeetTheSameObjectsInTheSameOrderAsBulletsOwn) {
-    RayRig r;
-    btSphereShape sphere(0.4f);
-    btCapsuleShape capsule(0.3f, 1.0f);
-    // A sphere, an upright capsule, a tilted one, and one that turns on its way (its bounds then
-    // cover the turn).
-    struct Shape {
-        const btConvexShape* shape;
-        btQuaternion start, end;
-    };
-    const Shape shapes[] = {{&sphere, btQuaternion::getIdentity(), btQuaternion::getIdentity()},
-                            {&capsule, btQuaternion::getIdentity(), btQuaternion::getIdentity()},
-                            {&capsule, btQuaternion(btVector3(1, 0, 1).normalized(), 0.7f), btQuaternion(btVector3(1, 0, 1).normalized(), 0.7f)},
-                            {&capsule, btQuaternion::getIdentity(), btQuaternion(btVector3(0, 0, 1), 1.2f)}};
-    size_t offered = 0, hits = 0;
-    for (const Shape& shape : shapes) {
-        for (const RayCase& c : r.cases) {
-            btTransform from(shape.start, c.from), to(shape.end, c.to);
-            SweepLog bullet, ours;
-            r.rig.world.convexSweepTest(shape.shape, from, to, bullet, 0);
-            r.rig.world.ConvexSweep(shape.shape, from, to, ours, 0);
-            EXPECT_EQ(ours.log, bullet.log) << "sweep from " << c.from.x() << " " << c.from.y() << " " << c.from.z();
-            offered += bullet.log.size();
-            hits += static_cast<size_t>(std::count(bullet.log.begin(), bullet.log.end(), -1.0));
-        }
-    }
-    EXPECT_GT(offered, 1000u);
-    EXPECT_GT(hits, 100u);
+    for (size_t i = 0; i < 10; ++i) rig.RemoveBody(i);  // before the crate's shape goes
 }
