@@ -87,7 +87,11 @@ bool RoutineRunner::IsRunning(RoutineHandle handle) const {
 }
 
 void RoutineRunner::Invoke(Component& owner, std::function<void()> call, float delaySeconds) {
-    calls_.push_back({RefBase(&owner), std::move(call), time_.time + delaySeconds, time_.frameCount});
+    calls_.push_back({RefBase(&owner), std::move(call), MemberCall{}, time_.time + delaySeconds, time_.frameCount});
+}
+
+void RoutineRunner::Invoke(Component& owner, MemberCall call, float delaySeconds) {
+    calls_.push_back({RefBase(&owner), {}, call, time_.time + delaySeconds, time_.frameCount});
 }
 
 void RoutineRunner::CancelInvokes(const Component& owner) {
@@ -132,8 +136,13 @@ void RoutineRunner::Tick() {
             continue;
         }
         if (c.frame >= time_.frameCount || time_.time + kTimeEpsilon < c.deadline) continue;
-        auto call = std::move(c.call);
         c.dead = true;
+        if (c.member.run) {
+            const MemberCall member = c.member;  // the list may grow while it runs
+            member.run(*owner, member.method);
+            continue;
+        }
+        auto call = std::move(c.call);
         call();
     }
     --depth_;
@@ -174,6 +183,9 @@ void StopRoutine(Component& owner, RoutineHandle& handle) {
 void StopAllRoutines(Component& owner) { RunnerOf(owner).StopAll(owner); }
 void InvokeLater(Component& owner, std::function<void()> call, float delaySeconds) {
     RunnerOf(owner).Invoke(owner, std::move(call), delaySeconds);
+}
+void InvokeLater(Component& owner, MemberCall call, float delaySeconds) {
+    RunnerOf(owner).Invoke(owner, call, delaySeconds);
 }
 void CancelInvoke(Component& owner) { RunnerOf(owner).CancelInvokes(owner); }
 

@@ -2,6 +2,7 @@
 // Runs timed routines and delayed calls for one scene (frame step 5). Routines belong to their
 // component: they end when it is destroyed or its object is deactivated. Delayed calls end when
 // their component is destroyed only.
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,14 @@
 #include "platform/routines/Routine.h"
 
 namespace isles {
+
+// A delayed call of a component's own method, kept without the heap (a std::function of the
+// component and a method pointer would not fit in its own storage): the method pointer's bytes
+// and a function that knows the component's class.
+struct MemberCall {
+    void (*run)(Component& owner, const unsigned char* method) = nullptr;
+    alignas(void*) unsigned char method[2 * sizeof(void*)] = {};
+};
 
 class RoutineRunner {
 public:
@@ -28,6 +37,7 @@ public:
     bool IsRunning(RoutineHandle handle) const;
 
     void Invoke(Component& owner, std::function<void()> call, float delaySeconds);
+    void Invoke(Component& owner, MemberCall call, float delaySeconds);
     void CancelInvokes(const Component& owner);
     bool IsInvoking(const Component& owner) const;
 
@@ -47,7 +57,8 @@ private:
     };
     struct Call {
         RefBase owner;
-        std::function<void()> call;
+        std::function<void()> call;  // empty for a member call
+        MemberCall member;
         double deadline;
         int64_t frame;
         bool dead = false;
@@ -71,10 +82,19 @@ RoutineHandle StartRoutine(Component& owner, Routine routine);
 void StopRoutine(Component& owner, RoutineHandle& handle);  // also clears the handle
 void StopAllRoutines(Component& owner);
 void InvokeLater(Component& owner, std::function<void()> call, float delaySeconds);
+void InvokeLater(Component& owner, MemberCall call, float delaySeconds);
 template <class C>
 void Invoke(C& owner, void (C::*method)(), float delaySeconds) {
-    C* self = &owner;
-    InvokeLater(owner, [self, method] { (self->*method)(); }, delaySeconds);
+    using Method = void (C::*)();
+    static_assert(sizeof(Method) <= sizeof(MemberCall::method));
+    MemberCall call;
+    call.run = [](Component& o, const unsigned char* bytes) {
+        Method m;
+        std::memcpy(&m, bytes, sizeof m);
+        (static_cast<C&>(o).*m)();
+    };
+    std::memcpy(call.method, &method, sizeof method);
+    InvokeLater(owner, call, delaySeconds);
 }
 void CancelInvoke(Component& owner);
 

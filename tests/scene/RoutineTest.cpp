@@ -29,6 +29,18 @@ public:
         }
     }
     void Later() { log.push_back("later"); }
+    // Queues many more calls from inside a delayed call (the runner's list grows under it).
+    void Burst() {
+        log.push_back("burst");
+        for (int i = 0; i < 40; ++i) Invoke(*this, &Ticker::Later, 0.5f);
+    }
+    virtual void Turn() { log.push_back("ticker turn"); }
+};
+
+class Turner : public Ticker {
+    ISLES_COMPONENT(Turner)
+public:
+    void Turn() override { log.push_back("turner turn"); }
 };
 
 // Starts a wait of `seconds` from its first Update.
@@ -131,6 +143,19 @@ TEST_F(Routines, DeactivationStopsRoutinesForGoodButDelayedCallsGoOn) {
     go.SetActive(true);
     Run(5);
     EXPECT_EQ(t.log, std::vector<std::string>{"later"});
+}
+
+TEST_F(Routines, DelayedMemberCallsAndOtherCallsRunInTheOrderTheyWereMade) {
+    Invoke(t, &Ticker::Burst, 0.2f);
+    InvokeLater(t, [this] { t.log.push_back("lambda"); }, 0.2f);
+    Invoke(t, &Ticker::Later, 0.2f);
+    Turner& turner = go.AddComponent<Turner>();
+    Invoke<Ticker>(turner, &Ticker::Turn, 0.2f);  // through the base: the override runs
+    Run(3);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"burst", "lambda", "later"}));
+    EXPECT_EQ(turner.log, std::vector<std::string>{"turner turn"});
+    Run(6);
+    EXPECT_EQ(t.log.size(), 43u) << "the calls queued from inside one all ran, once each";
 }
 
 TEST_F(Routines, DelayedCallsAndRoutinesDieWithTheirComponent) {
