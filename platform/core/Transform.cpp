@@ -6,14 +6,10 @@
 
 namespace isles {
 
-Vec3 Transform::WorkOutPosition() const {
+Vec3 Transform::position() const {
     Vec3 p = localPosition_;
     for (const Transform* t = parent_; t; t = t->parent_)
         p = t->localRotation_ * Scale(p, t->localScale_) + t->localPosition_;
-    worldPosition_ = p;
-    positionKept_ = true;
-    // A marked ancestor has marked ancestors (marks are only ever dropped for a whole subtree).
-    for (const Transform* t = parent_; t && !t->keptBelow_; t = t->parent_) t->keptBelow_ = true;
     return p;
 }
 
@@ -137,17 +133,7 @@ thread_local uint64_t g_transformClock = 1;
 
 void Transform::Touch() {
     version_ = ++g_transformClock;
-    positionKept_ = false;
-    if (keptBelow_) ForgetBelow();
     if (watchedInSubtree_) NotifyWatched();
-}
-
-void Transform::ForgetBelow() {
-    keptBelow_ = false;
-    for (Transform* c : children_) {
-        c->positionKept_ = false;
-        if (c->keptBelow_) c->ForgetBelow();
-    }
 }
 
 void Transform::NotifyWatched() {

@@ -1,7 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the object's place among
-// its siblings. World values are derived on demand by walking the parents; the world position is
-// kept once worked out, until this transform or an ancestor changes (see position()).
+// its siblings. World values are derived on demand by walking the parents.
 #include <string_view>
 #include <vector>
 
@@ -33,14 +32,7 @@ public:
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
-    // Kept from the last walk until this transform or an ancestor changes, so it is always the
-    // walk's own result, bit for bit. Working it out writes the kept copy: like every other use of
-    // a scene's objects, only the scene's thread may call it (the navigation worker reads its own
-    // copies of the geometry, never a transform).
-    Vec3 position() const {
-        if (!parent_) return localPosition_;
-        return positionKept_ ? worldPosition_ : WorkOutPosition();
-    }
+    Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
     void SetPosition(Vec3 world);
@@ -84,9 +76,6 @@ public:
 private:
     friend class GameObject;
     void Touch();
-    Vec3 WorkOutPosition() const;
-    // Drops every kept world position below this transform (this one's own stays).
-    void ForgetBelow();
     void DetachFromParent();
     void CountWatched(int64_t delta);  // on this transform and every ancestor
     void NotifyWatched();
@@ -99,11 +88,6 @@ private:
     uint64_t version_ = 1;
     TransformWatch* watch_ = nullptr;
     int64_t watchedInSubtree_ = 0;  // watched transforms here and below
-    mutable Vec3 worldPosition_{};
-    mutable bool positionKept_ = false;  // worldPosition_ is the walk's result as things stand
-    // Some transform below may keep its world position: a change here must reach it. Set on the
-    // whole way up when a position is kept, cleared when a change drops everything below.
-    mutable bool keptBelow_ = false;
 };
 
 }  // namespace isles
