@@ -68,9 +68,10 @@ asan)
 tsan)
   dir=build-tsan
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-  # The files whose tests start a thread, run scenes on two threads, or load in the background
-  # through the scene host (the host's own tests and the title-to-game flow).
-  mapfile -t files < <(grep -rlE 'std::thread|TwoThreads|^TEST(_F)?\((SceneHost|SceneFlow),' tests \
+  # The files whose tests start a thread, run scenes on two threads, load in the background
+  # through the scene host (the host's own tests and the title-to-game flow), or move and read
+  # transforms while navigation tiles are built on its worker.
+  mapfile -t files < <(grep -rlE 'std::thread|TwoThreads|^TEST(_F)?\((SceneHost|SceneFlow|NavigationRebuild),' tests \
                          --include='*.cpp' | sed 's|^tests/||' | sort)
   folders=()
   for f in "${files[@]}"; do folders+=("${f%%/*}"); done

@@ -79,7 +79,7 @@ void MainQuestUI::CreateObjectiveUI(Quest& quest) {
     }
     // Old entries leave the container at once, so entries are addressed by position correctly
     // before the end-of-frame destruction takes them.
-    std::vector<isles::Transform*> old = objectiveParent->children();
+    std::vector<isles::Transform*> old = objectiveParent->children().ToVector();
     for (isles::Transform* child : old) {
         child->gameObject().SetActive(false);
         child->SetParent(nullptr);

@@ -22,7 +22,11 @@ GameObject::~GameObject() {
     // Components go first, newest first, while the transform is still there.
     while (components_.size() > 1) components_.pop_back();
     transform_->DetachFromParent();
-    for (Transform* c : transform_->children_) c->parent_ = nullptr;
+    for (Transform* c : transform_->children_) {
+        c->parent_ = nullptr;
+        c->positionKept_ = false;  // what was kept below it went through this object
+        if (c->keptBelow_) c->ForgetBelow();
+    }
     components_.clear();
 }
 

@@ -6,10 +6,14 @@
 
 namespace isles {
 
-Vec3 Transform::position() const {
+Vec3 Transform::WorkOutPosition() const {
     Vec3 p = localPosition_;
     for (const Transform* t = parent_; t; t = t->parent_)
         p = t->localRotation_ * Scale(p, t->localScale_) + t->localPosition_;
+    keptX_ = p.x, keptY_ = p.y, keptZ_ = p.z;
+    positionKept_ = true;
+    // A marked ancestor has marked ancestors (marks are only ever dropped for a whole subtree).
+    for (const Transform* t = parent_; t && !t->keptBelow_; t = t->parent_) t->keptBelow_ = true;
     return p;
 }
 
@@ -58,8 +62,7 @@ void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->children_.Remove(this);
     if (watchedInSubtree_) parent_->CountWatched(-watchedInSubtree_);
     parent_ = nullptr;
 }
@@ -72,7 +75,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 ws = lossyScale();
     DetachFromParent();
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->children_.PushBack(this);
     if (parent_ && watchedInSubtree_) parent_->CountWatched(watchedInSubtree_);
     if (worldPositionStays) {
         SetPosition(wp);
@@ -107,8 +110,8 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, n - 1);
     int cur = GetSiblingIndex();
     if (cur == index) return;
-    sib.erase(sib.begin() + cur);
-    sib.insert(sib.begin() + index, this);
+    sib.EraseAt(static_cast<size_t>(cur));
+    sib.Insert(static_cast<size_t>(index), this);
 }
 
 void Transform::SetAsLastSibling() {
@@ -133,7 +136,17 @@ thread_local uint64_t g_transformClock = 1;
 
 void Transform::Touch() {
     version_ = ++g_transformClock;
+    positionKept_ = false;
+    if (keptBelow_) ForgetBelow();
     if (watchedInSubtree_) NotifyWatched();
+}
+
+void Transform::ForgetBelow() {
+    keptBelow_ = false;
+    for (Transform* c : children_) {
+        c->positionKept_ = false;
+        if (c->keptBelow_) c->ForgetBelow();
+    }
 }
 
 void Transform::NotifyWatched() {
@@ -142,7 +155,7 @@ void Transform::NotifyWatched() {
         if (c->watchedInSubtree_) c->NotifyWatched();
 }
 
-void Transform::CountWatched(int64_t delta) {
+void Transform::CountWatched(int32_t delta) {
     for (Transform* t = this; t; t = t->parent_) t->watchedInSubtree_ += delta;
 }
 

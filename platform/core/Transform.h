@@ -1,9 +1,11 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the object's place among
-// its siblings. World values are derived on demand by walking the parents.
+// its siblings. World values are derived on demand by walking the parents; the world position is
+// kept once worked out, until this transform or an ancestor changes (see position()).
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ChildList.h"
 #include "platform/core/Component.h"
 #include "platform/util/Math.h"
 
@@ -32,7 +34,14 @@ public:
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
-    Vec3 position() const;
+    // Kept from the last walk until this transform or an ancestor changes, so it is always the
+    // walk's own result, bit for bit. Working it out writes the kept copy: like every other use of
+    // a scene's objects, only the scene's thread may call it (the navigation worker reads its own
+    // copies of the geometry, never a transform).
+    Vec3 position() const {
+        if (!parent_) return localPosition_;
+        return positionKept_ ? Vec3{keptX_, keptY_, keptZ_} : WorkOutPosition();
+    }
     Quat rotation() const;
     Vec3 lossyScale() const;
     void SetPosition(Vec3 world);
@@ -57,7 +66,7 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     Transform* Find(std::string_view childName) const;  // direct children only
-    const std::vector<Transform*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);  // clamped to the sibling range
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -76,18 +85,32 @@ public:
 private:
     friend class GameObject;
     void Touch();
+    Vec3 WorkOutPosition() const;
+    // Drops every kept world position below this transform (this one's own stays).
+    void ForgetBelow();
     void DetachFromParent();
-    void CountWatched(int64_t delta);  // on this transform and every ancestor
+    void CountWatched(int32_t delta);  // on this transform and every ancestor
     void NotifyWatched();
 
+    // Laid out so that a change reads and writes the very memory it did before positions were
+    // kept, and the size stays the same: a wide tween walk is bound by memory, and one more cache
+    // line per change, or a size that shifts objects against the lines, costs it a third. So the
+    // kept position sits in three gaps (never read by a change), the flags beside the watch count
+    // that every change reads, and the child list is a short one.
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    mutable float keptX_ = 0;  // the kept world position, when positionKept_
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
+    mutable float keptY_ = 0, keptZ_ = 0;
     uint64_t version_ = 1;
     TransformWatch* watch_ = nullptr;
-    int64_t watchedInSubtree_ = 0;  // watched transforms here and below
+    int32_t watchedInSubtree_ = 0;  // watched transforms here and below
+    mutable bool positionKept_ = false;  // keptX_.. are the walk's result as things stand
+    // Some transform below may keep its world position: a change here must reach it. Set on the
+    // whole way up when a position is kept, cleared when a change drops everything below.
+    mutable bool keptBelow_ = false;
 };
 
 }  // namespace isles

@@ -430,7 +430,7 @@ void Scene::DestroyComponentNow(Component& c) {
 
 void Scene::DestroyNow(GameObject& go) {
     // Children first, so a parent's OnDestroy still sees its own components.
-    std::vector<Transform*> kids = go.transform().children();
+    std::vector<Transform*> kids = go.transform().children().ToVector();
     for (Transform* k : kids) DestroyNow(k->gameObject());
     for (auto it = go.Components().rbegin(); it != go.Components().rend(); ++it) DestroyComponentNow(**it);
 }

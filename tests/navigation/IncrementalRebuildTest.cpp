@@ -292,3 +292,45 @@ TEST(NavigationRebuild, ARevealThatCannotBeBuiltSaysWhyOnce) {
     EXPECT_EQ(lines, 1);
     EXPECT_FALSE(w.nav().HasNavMesh());
 }
+
+// The worker rasterizes and carves from copies made on the scene's thread and never reads a
+// transform, so world positions kept under moving parents stay the scene's own while it works
+// (the thread sanitizer build runs this file): an agent under a raft and a carved tree under a
+// grove that moves while the bridge's tiles and the tree's carving are built on the worker.
+TEST(NavigationRebuild, ObjectsUnderMovingParentsWhileTilesAreBuiltOnTheWorker) {
+    World w(false);
+    Transform& raft = w.scene.CreateObject("Raft").transform();
+    raft.SetPosition({-1, 0, -1});
+    GameObject& walker = w.scene.CreateObject("Walker", &raft);
+    walker.transform().SetLocalPosition({-3, 0, -3});
+    auto& agent = walker.AddComponent<NavMeshAgent>();
+    agent.radius = 0.4f;
+    Transform& grove = w.scene.CreateObject("Grove").transform();
+    GameObject& tree = w.scene.CreateObject("Tree", &grove);
+    tree.transform().SetLocalPosition({2, 1.5f, -3});
+    auto& carved = tree.AddComponent<NavMeshObstacle>();
+    carved.shape = ObstacleShape::Cylinder;
+    carved.radius = 1;
+    carved.height = 3;
+    w.scene.Tick(kFrame);
+    w.bridge->SetActive(true);
+    int pendingFrames = 0;
+    for (int i = 0; i < 120; ++i) {
+        agent.SetDestination({4, 0, 4});
+        if (i == 5) grove.SetPosition({1, 0, 5});  // the tree to (3, 1.5, 2)
+        pendingFrames += w.nav().RebuildPending();
+        w.scene.Tick(kFrame);
+        const Transform& t = walker.transform();
+        ASSERT_EQ(t.position(), raft.TransformPoint(t.localPosition())) << "frame " << i;
+    }
+    EXPECT_GT(pendingFrames, NavigationWorld::kSettleFrames);
+    w.Settle();
+    Vec3 q;
+    EXPECT_FALSE(w.nav().SamplePosition({3, 0, 2}, 0.5f, q));  // carved where the grove took it
+    EXPECT_TRUE(w.nav().SamplePosition({2, 0, -3}, 0.5f, q));  // open where it stood
+    for (int i = 0; i < 60 * 10; ++i) {
+        agent.SetDestination({4, 0, 4});
+        w.scene.Tick(kFrame);
+    }
+    EXPECT_LT(Distance(walker.transform().position(), {4, 0, 4}), 0.5f);
+}
