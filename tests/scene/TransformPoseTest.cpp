@@ -1,11 +1,14 @@
 // A transform keeps its world position once worked out. Whatever changes above it (a parent
 // moved, turned or scaled, a new parent, an object switched off and on), the kept value must be
 // the one the walk up the parents gives now, bit for bit: TransformPoint on the parent never
-// reads a kept value, so it is the reference.
+// reads a kept value, so it is the reference. The children live in a short list of the
+// transform's own, checked against plain vectors.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,4 +115,55 @@ TEST(TransformPose, KeptPositionsMatchTheWalkThroughARandomScript) {
         ASSERT_TRUE(SameBits(probe->position(), Walked(*probe))) << "step " << step;
     }
     for (Transform* t : ts) EXPECT_TRUE(SameBits(t->position(), Walked(*t))) << t->gameObject().name;
+}
+
+// The child lists against plain vectors run through the same moves: new parents, sibling moves
+// to either end and between, objects destroyed; order and parents must agree throughout.
+TEST(TransformPose, ChildOrderFollowsEveryMove) {
+    Scene scene(5);
+    Random rng(23);
+    std::vector<Transform*> ts;
+    std::map<Transform*, std::vector<Transform*>> model;
+    auto unlink = [&](Transform* t) {
+        if (!t->parent()) return;
+        auto& sib = model[t->parent()];
+        sib.erase(std::find(sib.begin(), sib.end(), t));
+    };
+    for (int i = 0; i < 12; ++i) {
+        Transform* parent = i < 2 ? nullptr : ts[static_cast<size_t>(rng.Range(0, i))];
+        ts.push_back(&scene.CreateObject("c" + std::to_string(i), parent).transform());
+        if (parent) model[parent].push_back(ts.back());
+    }
+    for (int step = 0; step < 2000; ++step) {
+        Transform* t = ts[static_cast<size_t>(rng.Range(0, static_cast<int>(ts.size())))];
+        if (rng.Range(0, 2) == 0) {
+            Transform* p = rng.Range(0, 5) == 0 ? nullptr : ts[static_cast<size_t>(rng.Range(0, static_cast<int>(ts.size())))];
+            if (p == t->parent() || (p && p->IsChildOf(*t))) continue;  // refused: nothing changes
+            unlink(t);
+            t->SetParent(p);
+            if (p) model[p].push_back(t);
+        } else if (t->parent()) {
+            auto& sib = model[t->parent()];
+            int n = static_cast<int>(sib.size());
+            int k = rng.Range(-1, n + 1);
+            t->SetSiblingIndex(k);
+            sib.erase(std::find(sib.begin(), sib.end(), t));
+            sib.insert(sib.begin() + std::clamp(k, 0, n - 1), t);
+        }
+        for (Transform* p : ts) {
+            const auto& want = model[p];
+            ASSERT_EQ(p->children().ToVector(), want) << "step " << step << ", " << p->gameObject().name;
+            for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(want[i]->GetSiblingIndex(), static_cast<int>(i));
+        }
+    }
+    // Destroying an object takes it out of its parent's list, the others keeping their order.
+    Transform* leaf = nullptr;
+    for (Transform* t : ts)
+        if (t->parent() && t->childCount() == 0) leaf = t;
+    ASSERT_NE(leaf, nullptr);
+    Transform* p = leaf->parent();
+    unlink(leaf);
+    scene.Destroy(leaf->gameObject());
+    scene.Tick(1 / 60.f);
+    EXPECT_EQ(p->children().ToVector(), model[p]);
 }
