@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "BenchGoals.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/OpacityGroup.h"
@@ -48,4 +49,8 @@ BENCHMARK(BM_TweenFrame)->Arg(1000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    using bench_goals::Goal;
+    return bench_goals::RunWithGoals(
+        argc, argv, {Goal{"tween walk per tween, 64,000 tweens", "BM_TweenFrame/64000", "ns_per_tween", 1e9, 35, true, "ns"}});
+}
