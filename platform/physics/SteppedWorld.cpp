@@ -23,6 +23,27 @@ void SwapLists(btAlignedObjectArray<btCollisionObject*>& a, btAlignedObjectArray
     std::memcpy(static_cast<void*>(&b), tmp, sizeof a);
 }
 
+// The bounds as updateSingleAabb works them out: the shape's, widened by the contact threshold on
+// x, y and z (the fourth lane stays as the shape left it). Returns the square of their diagonal,
+// in Bullet's order of operations, for its size check.
+btScalar WidenedBounds(const btCollisionObject& obj, btVector3& lo, btVector3& hi) {
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+    const btScalar threshold = gContactBreakingThreshold;
+    btScalar* l = lo.m_floats;
+    btScalar* h = hi.m_floats;
+    l[0] -= threshold;
+    l[1] -= threshold;
+    l[2] -= threshold;
+    h[0] += threshold;
+    h[1] += threshold;
+    h[2] += threshold;
+    btScalar dx = h[0] - l[0], dy = h[1] - l[1], dz = h[2] - l[2];
+    btScalar size2 = dx * dx;
+    size2 = size2 + dy * dy;
+    size2 = size2 + dz * dz;
+    return size2;
+}
+
 }  // namespace
 
 SteppedWorld::SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -47,30 +68,15 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
         Relink(proxy);
         return;
     }
-    // The bounds as updateSingleAabb works them out: the shape's, widened by the contact
-    // threshold on x, y and z (the fourth lane stays as the shape left it).
     btVector3 lo, hi;
-    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
-    const btScalar threshold = gContactBreakingThreshold;
-    btScalar* l = lo.m_floats;
-    btScalar* h = hi.m_floats;
-    l[0] -= threshold;
-    l[1] -= threshold;
-    l[2] -= threshold;
-    h[0] += threshold;
-    h[1] += threshold;
-    h[2] += threshold;
-    if (!obj->isStaticObject()) {
-        // Its size check, in its order of operations (huge or NaN bounds: Bullet's business).
-        btScalar dx = h[0] - l[0], dy = h[1] - l[1], dz = h[2] - l[2];
-        btScalar size2 = dx * dx;
-        size2 = size2 + dy * dy;
-        size2 = size2 + dz * dz;
-        if (!(size2 < btScalar(1e12))) {
-            updateSingleAabb(obj);
-            return;
-        }
+    const btScalar size2 = WidenedBounds(*obj, lo, hi);
+    // Its size check (huge or NaN bounds: Bullet's business).
+    if (!obj->isStaticObject() && !(size2 < btScalar(1e12))) {
+        updateSingleAabb(obj);
+        return;
     }
+    const btScalar* l = lo.m_floats;
+    const btScalar* h = hi.m_floats;
     // The leaf must overlap the bounds and hold them whole (Bullet asks both; any NaN fails).
     const btScalar* mi = proxy->leaf->volume.Mins().m_floats;
     const btScalar* mx = proxy->leaf->volume.Maxs().m_floats;
@@ -154,21 +160,9 @@ bool SteppedWorld::BoundsStand(const btCollisionObject& obj) const {
     // The bounds as UpdateBounds works them out (a proxy Bullet made has its shape's bounds, not
     // yet widened: those do not stand).
     btVector3 lo, hi;
-    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
-    const btScalar threshold = gContactBreakingThreshold;
-    btScalar* l = lo.m_floats;
-    btScalar* h = hi.m_floats;
-    l[0] -= threshold;
-    l[1] -= threshold;
-    l[2] -= threshold;
-    h[0] += threshold;
-    h[1] += threshold;
-    h[2] += threshold;
-    btScalar dx = h[0] - l[0], dy = h[1] - l[1], dz = h[2] - l[2];
-    btScalar size2 = dx * dx;
-    size2 = size2 + dy * dy;
-    size2 = size2 + dz * dz;
-    if (!(size2 < btScalar(1e12))) return false;
+    if (!(WidenedBounds(obj, lo, hi) < btScalar(1e12))) return false;
+    const btScalar* l = lo.m_floats;
+    const btScalar* h = hi.m_floats;
     // Bit for bit, all four lanes (the update would store these over the proxy's).
     uint32_t a[8], b[8];
     std::memcpy(a, l, 16);

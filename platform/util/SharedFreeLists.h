@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/util/ThreadFreeLists.h"
+
 namespace isles {
 
 // `Tag` makes each user's lists their own (their classes mean different sizes).
@@ -25,50 +27,28 @@ public:
     // A kept block of class `c`, or null when that list is empty. The block's bytes are left over.
     void* Take(std::size_t c) {
         std::lock_guard<std::mutex> lock(mutex_);
-        Spare* s = heads_[c];
-        if (!s) return nullptr;
-        heads_[c] = s->next;
-        --counts_[c];
-        return s;
+        return lists_.Take(c);
     }
 
     // Keeps `block` in class `c`'s list unless the list holds `limit` blocks already; false when
     // it was not kept (the caller frees it).
     bool Keep(std::size_t c, void* block, std::size_t limit) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (counts_[c] >= limit) return false;
-        auto* s = static_cast<Spare*>(block);
-        s->next = heads_[c];
-        heads_[c] = s;
-        ++counts_[c];
-        return true;
+        return lists_.Keep(c, block, limit);
     }
 
     std::size_t Count(std::size_t c) {
         std::lock_guard<std::mutex> lock(mutex_);
-        return counts_[c];
+        return lists_.Count(c);
     }
 
 private:
-    struct Spare {
-        Spare* next;
-    };
-
     SharedFreeLists() = default;
-    ~SharedFreeLists() {
-        gone_ = true;
-        for (Spare*& head : heads_)
-            while (head) {
-                Spare* s = head;
-                head = s->next;
-                ::operator delete(s);
-            }
-    }
+    ~SharedFreeLists() { gone_ = true; }
 
     static inline bool gone_ = false;
     std::mutex mutex_;
-    Spare* heads_[Classes] = {};
-    std::size_t counts_[Classes] = {};
+    free_lists_detail::Lists<Classes> lists_;
 };
 
 }  // namespace isles

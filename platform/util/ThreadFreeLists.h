@@ -13,6 +13,55 @@
 
 namespace isles {
 
+namespace free_lists_detail {
+
+// The lists themselves, by size class, with no say over who may touch them: the per-thread and the
+// shared lists below each hold one.
+template <std::size_t Classes>
+class Lists {
+public:
+    Lists() = default;
+    Lists(const Lists&) = delete;
+    Lists& operator=(const Lists&) = delete;
+    // Gives every kept block back to the heap.
+    ~Lists() {
+        for (Spare*& head : heads_)
+            while (head) {
+                Spare* s = head;
+                head = s->next;
+                ::operator delete(s);
+            }
+    }
+
+    void* Take(std::size_t c) {
+        Spare* s = heads_[c];
+        if (!s) return nullptr;
+        heads_[c] = s->next;
+        --counts_[c];
+        return s;
+    }
+
+    bool Keep(std::size_t c, void* block, std::size_t limit) {
+        if (counts_[c] >= limit) return false;
+        auto* s = static_cast<Spare*>(block);
+        s->next = heads_[c];
+        heads_[c] = s;
+        ++counts_[c];
+        return true;
+    }
+
+    std::size_t Count(std::size_t c) const { return counts_[c]; }
+
+private:
+    struct Spare {
+        Spare* next;
+    };
+    Spare* heads_[Classes] = {};
+    std::size_t counts_[Classes] = {};
+};
+
+}  // namespace free_lists_detail
+
 // `Tag` makes each user's lists their own (their classes mean different sizes).
 template <std::size_t Classes, class Tag>
 class ThreadFreeLists {
@@ -27,47 +76,21 @@ public:
     }
 
     // A kept block of class `c`, or null when that list is empty. The block's bytes are left over.
-    void* Take(std::size_t c) {
-        Spare* s = heads_[c];
-        if (!s) return nullptr;
-        heads_[c] = s->next;
-        --counts_[c];
-        return s;
-    }
+    void* Take(std::size_t c) { return lists_.Take(c); }
 
     // Keeps `block` in class `c`'s list unless the list holds `limit` blocks already; false when
     // it was not kept (the caller frees it).
-    bool Keep(std::size_t c, void* block, std::size_t limit) {
-        if (counts_[c] >= limit) return false;
-        auto* s = static_cast<Spare*>(block);
-        s->next = heads_[c];
-        heads_[c] = s;
-        ++counts_[c];
-        return true;
-    }
+    bool Keep(std::size_t c, void* block, std::size_t limit) { return lists_.Keep(c, block, limit); }
 
     // How many blocks class `c`'s list holds.
-    std::size_t Count(std::size_t c) const { return counts_[c]; }
+    std::size_t Count(std::size_t c) const { return lists_.Count(c); }
 
 private:
-    struct Spare {
-        Spare* next;
-    };
-
     ThreadFreeLists() = default;
-    ~ThreadFreeLists() {
-        gone_ = true;
-        for (Spare*& head : heads_)
-            while (head) {
-                Spare* s = head;
-                head = s->next;
-                ::operator delete(s);
-            }
-    }
+    ~ThreadFreeLists() { gone_ = true; }
 
     static inline thread_local bool gone_ = false;
-    Spare* heads_[Classes] = {};
-    std::size_t counts_[Classes] = {};
+    free_lists_detail::Lists<Classes> lists_;
 };
 
 }  // namespace isles
