@@ -170,6 +170,11 @@ bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransfor
 MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& shape, Vec3 motion,
                      const SweepFilter& filter, float skin);
 RaycastHit ToRaycastHit(const SweepHit& h);
+// Whether the broadphase holds a leaf that meets the box [lo, hi] and whose object has a collider
+// the filter lets through: the walkers' check that a move meets nothing (tests hold it against
+// the broadphase's own box query).
+bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
+                     const SweepFilter& filter);
 
 // The world's broadphase (tests compare it between worlds).
 const btBroadphaseInterface& BroadphaseOf(PhysicsWorld& world);

@@ -113,9 +113,10 @@ struct AnyPassingInBoxCallback final : btBroadphaseAabbCallback {
 // The same answer as the broadphase's own box query with the callback above: its two trees are
 // visited with the same bounds test, so the same leaves are met. But the walk stops at the first
 // collider that passes, and its stack is kept from call to call (Bullet's query allocates one
-// each time, and that was most of a quiet move's cost).
-bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
-                     const SweepFilter& filter) {
+// each time, and that was most of a quiet move's cost). Always inlined: it is most of a quiet
+// move's work, and the tests' entry point below would otherwise keep it out of line.
+[[gnu::always_inline]] inline bool AnyPassingInBoxWalk(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
+                         const SweepFilter& filter) {
     // Only Bullet's own dbvt broadphase has the trees walked below (a subclass might not keep them).
     if (typeid(broadphase) != typeid(btDbvtBroadphase)) {
         AnyPassingInBoxCallback cb;
@@ -130,25 +131,32 @@ bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, con
 #else
     const btScalar lx = lo.x(), ly = lo.y(), lz = lo.z(), hx = hi.x(), hy = hi.y(), hz = hi.z();
 #endif
-    for (const btDbvt& tree : dbvt.m_sets) {
-        if (!tree.m_root) continue;
-        TreeWalkStack walk(kept, tree.m_root);
-        while (!walk.Empty()) {
-            const btDbvtNode* node = walk.Pop();
-            // Bullet's Intersect of the node's bounds and the box: on every axis the node's low
-            // end at most the box's high one and its high end at least the box's low one (a NaN
-            // fails either way); the fourth lane is left out.
-            const btScalar* mi = node->volume.Mins().m_floats;
-            const btScalar* mx = node->volume.Maxs().m_floats;
+    // Bullet's Intersect of a node's bounds and the box: on every axis the node's low end at most
+    // the box's high one and its high end at least the box's low one (a NaN fails either way);
+    // the fourth lane is left out.
+    auto meets = [&](const btDbvtNode* node) {
+        const btScalar* mi = node->volume.Mins().m_floats;
+        const btScalar* mx = node->volume.Maxs().m_floats;
 #if defined(__SSE2__)
-            __m128 both = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(mi), hi4), _mm_cmpge_ps(_mm_loadu_ps(mx), lo4));
-            bool meets = (_mm_movemask_ps(both) & 7) == 7;
+        __m128 both = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(mi), hi4), _mm_cmpge_ps(_mm_loadu_ps(mx), lo4));
+        return (_mm_movemask_ps(both) & 7) == 7;
 #else
-            bool meets = (mi[0] <= hx) & (mx[0] >= lx) & (mi[1] <= hy) & (mx[1] >= ly) & (mi[2] <= hz) & (mx[2] >= lz);
+        return (mi[0] <= hx) & (mx[0] >= lx) & (mi[1] <= hy) & (mx[1] >= ly) & (mi[2] <= hz) & (mx[2] >= lz);
 #endif
-            if (!meets) continue;
+    };
+    for (const btDbvt& tree : dbvt.m_sets) {
+        if (!tree.m_root || !meets(tree.m_root)) continue;
+        // Children are tested before they are pushed, so only nodes that meet the box are on the
+        // stack: at most one pending sibling per level, never more than the tree's leaves.
+        if (kept.size() < static_cast<size_t>(tree.m_leaves) + 1) kept.resize(static_cast<size_t>(tree.m_leaves) + 1);
+        const btDbvtNode** stack = kept.data();
+        size_t n = 0;
+        stack[n++] = tree.m_root;
+        while (n) {
+            const btDbvtNode* node = stack[--n];
             if (node->isinternal()) {
-                walk.PushChildren(node);
+                if (meets(node->childs[0])) stack[n++] = node->childs[0];
+                if (meets(node->childs[1])) stack[n++] = node->childs[1];
             } else if (AnyPasses(static_cast<const btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject),
                                  filter)) {
                 return true;
@@ -184,6 +192,11 @@ btVector3 Clip(const btVector3& v, const btVector3& n) {
 }
 
 }  // namespace
+
+bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
+                     const SweepFilter& filter) {
+    return AnyPassingInBoxWalk(broadphase, lo, hi, filter);
+}
 
 bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
            float distance, const SweepFilter& filter, SweepHit& hit) {
@@ -223,7 +236,7 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
         float len = ToBt(motion).length();
         float reach = r + skin + len + 0.1f;
         btVector3 ext(reach, reach + segment * 0.5f, reach);
-        if (!AnyPassingInBox(*world.getBroadphase(), pos - ext, pos + ext, filter)) {
+        if (!AnyPassingInBoxWalk(*world.getBroadphase(), pos - ext, pos + ext, filter)) {
             res.position = len < kMinMotion ? position : FromBt(pos + ToBt(motion));
             return res;
         }
