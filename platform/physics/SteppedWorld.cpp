@@ -120,7 +120,7 @@ void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
     KeepBounds(*obj, *proxy);
     if (!collide) return;
     dbvt_->m_needcleanup = true;
-    if (dbvt_->m_deferedcollide) return;
+    if (dbvt_->m_deferedcollide || CannotPair(*proxy)) return;
     CollideLeaf(dbvt_->m_sets[1].m_root, proxy->leaf);
     CollideLeaf(dbvt_->m_sets[0].m_root, proxy->leaf);
 }
@@ -172,6 +172,43 @@ bool SteppedWorld::BoundsStand(const btCollisionObject& obj) const {
     uint32_t differ = 0;
     for (int k = 0; k < 8; ++k) differ |= a[k] ^ b[k];
     return differ == 0;
+}
+
+void SteppedWorld::CountFilter(int group, int mask, int delta) {
+    filteredProxies_ += delta;
+    for (FilterCount& f : filters_) {
+        if (f.group == group && f.mask == mask) {
+            f.proxies += delta;
+            return;
+        }
+    }
+    filters_.push_back({group, mask, delta});
+}
+
+// Whether the pair search of this proxy's moved leaf can only count, so that it may be left out:
+//  - it adds no pair: the pair cache is exactly Bullet's hashed one with no filter callback, so it
+//    takes a pair only when the groups and masks let the two proxies meet, and no proxy in the
+//    world (every leaf of both trees is in the filter count) has a filter that meets this one's;
+//  - what it adds to the count of new pairs cannot matter: the count is read only by the next
+//    collide's clean-up, and only when the cache then holds pairs, as the smaller of the count
+//    (or the clean-up's own share, if larger) and the pairs held. The cache holds none now; every
+//    pair added from now until then is offered by a search that counts it (Bullet's own, or one
+//    of ours not left out), and the count is at least one after each collide. So the count stays
+//    above the pairs the clean-up can find, with or without this search's share, and collide then
+//    sets it back to one.
+bool SteppedWorld::CannotPair(const btDbvtProxy& proxy) const {
+    btOverlappingPairCache* cache = dbvt_->m_paircache;
+    if (typeid(*cache) != typeid(btHashedOverlappingPairCache)) return false;
+    auto& hashed = static_cast<btHashedOverlappingPairCache&>(*cache);
+    if (hashed.btHashedOverlappingPairCache::getOverlapFilterCallback() ||
+        hashed.btHashedOverlappingPairCache::getNumOverlappingPairs() != 0)
+        return false;
+    if (filteredProxies_ != dbvt_->m_sets[0].m_leaves + dbvt_->m_sets[1].m_leaves) return false;
+    for (const FilterCount& f : filters_) {
+        if (f.proxies != 0 && (f.group & proxy.m_collisionFilterMask) != 0 && (proxy.m_collisionFilterGroup & f.mask) != 0)
+            return false;
+    }
+    return true;
 }
 
 // Bullet's pair search for one moved leaf against a tree (its persistent-stack walk, which visits
@@ -327,10 +364,14 @@ void SteppedWorld::Untrack(btCollisionObject* obj) {
     moving_.pop_back();
 }
 
+// Bullet's addRigidBody adds through this one (a virtual call), so every proxy is counted here.
 void SteppedWorld::addCollisionObject(btCollisionObject* obj, int group, int mask) {
     int before = getNumCollisionObjects();
     btDiscreteDynamicsWorld::addCollisionObject(obj, group, mask);
-    if (getNumCollisionObjects() > before) Track(obj);
+    if (getNumCollisionObjects() > before) {
+        Track(obj);
+        if (const btBroadphaseProxy* p = obj->getBroadphaseHandle()) CountFilter(p->m_collisionFilterGroup, p->m_collisionFilterMask, 1);
+    }
 }
 
 void SteppedWorld::removeCollisionObject(btCollisionObject* obj) {
@@ -338,9 +379,15 @@ void SteppedWorld::removeCollisionObject(btCollisionObject* obj) {
         removeRigidBody(body);
         return;
     }
+    const btBroadphaseProxy* p = obj->getBroadphaseHandle();
+    const bool had = p != nullptr;
+    const int group = had ? p->m_collisionFilterGroup : 0, mask = had ? p->m_collisionFilterMask : 0;
     int before = getNumCollisionObjects();
     btDiscreteDynamicsWorld::removeCollisionObject(obj);
-    if (getNumCollisionObjects() < before) Untrack(obj);
+    if (getNumCollisionObjects() < before) {
+        Untrack(obj);
+        if (had) CountFilter(group, mask, -1);
+    }
 }
 
 void SteppedWorld::addRigidBody(btRigidBody* body) {
@@ -356,9 +403,15 @@ void SteppedWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void SteppedWorld::removeRigidBody(btRigidBody* body) {
+    const btBroadphaseProxy* p = body->getBroadphaseHandle();
+    const bool had = p != nullptr;
+    const int group = had ? p->m_collisionFilterGroup : 0, mask = had ? p->m_collisionFilterMask : 0;
     int before = getNumCollisionObjects();
     btDiscreteDynamicsWorld::removeRigidBody(body);
-    if (getNumCollisionObjects() < before) Untrack(body);
+    if (getNumCollisionObjects() < before) {
+        Untrack(body);
+        if (had) CountFilter(group, mask, -1);
+    }
 }
 
 void SteppedWorld::Step(btScalar dt) {

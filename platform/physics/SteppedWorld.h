@@ -39,6 +39,8 @@ public:
     // calls), the same relinking of the stage lists and the same pairs offered in the same order,
     // without its virtual calls, and with a tighter walk for the pair search. A dynamic body (its
     // bounds cover its last pose too) and a proxy in the resting tree go to Bullet.
+    // The pair search of a moved leaf is left out when it could only count (see CannotPair): the
+    // count of new pairs then falls short of Bullet's, by an amount no clean-up can tell.
     void UpdateBounds(btCollisionObject* obj);
     // Whether UpdateBounds would now find the very bounds the object's proxy already has, in the
     // moving tree of Bullet's own dbvt broadphase: then it only counts the call and relinks the
@@ -66,6 +68,14 @@ private:
         btVector3 linear, angular;
     };
 
+    // The proxies of the world by filter: how many have each group and mask (filters are set when
+    // a proxy is made; platform/physics changes one by taking the object out and back in).
+    struct FilterCount {
+        int group = 0, mask = 0, proxies = 0;
+    };
+    void CountFilter(int group, int mask, int delta);
+    bool CannotPair(const btDbvtProxy& proxy) const;
+
     static bool Skipped(const btCollisionObject& obj);
     void Relink(btDbvtProxy* proxy);
     static void KeepBounds(btCollisionObject& obj, const btDbvtProxy& proxy);
@@ -82,6 +92,8 @@ private:
     std::vector<KinematicMemo> memo_;
     btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is exactly Bullet's dbvt one
     std::vector<const btDbvtNode*> walkStack_;  // the tree walks' stack, kept from walk to walk
+    std::vector<FilterCount> filters_;
+    int filteredProxies_ = 0;  // the sum of filters_' counts
 };
 
 }  // namespace isles::physics_detail

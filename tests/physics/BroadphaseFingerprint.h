@@ -11,9 +11,13 @@ namespace isles::test {
 // Everything in a dbvt broadphase a later step or query can depend on: its counters, the stage
 // lists in their order, both trees node by node (bounds bit for bit, which proxy sits in each leaf)
 // and the pair list in its order. The count of bounds updates asked for (`withCallCount`) only
-// feeds Bullet's statistics.
-inline std::vector<uint64_t> Broadphase(const btDbvtBroadphase& bp, bool withCallCount = true) {
+// feeds Bullet's statistics. The count of new pairs is read only by the next clean-up, and then
+// only up to the number of pairs the cache holds: `newPairsAsRead` keeps it only up to one more
+// than the pairs held now (a step sets it back to one).
+inline std::vector<uint64_t> Broadphase(const btDbvtBroadphase& bp, bool withCallCount = true, bool newPairsAsRead = false) {
     std::vector<uint64_t> out;
+    const int held = bp.m_paircache->getNumOverlappingPairs();
+    const int newPairs = newPairsAsRead && bp.m_newpairs > held + 1 ? held + 1 : bp.m_newpairs;
     auto bits = [&out](const btVector3& v) {
         for (int k = 0; k < 3; ++k) {
             uint32_t u;
@@ -22,7 +26,7 @@ inline std::vector<uint64_t> Broadphase(const btDbvtBroadphase& bp, bool withCal
         }
     };
     out.insert(out.end(), {static_cast<uint64_t>(bp.m_stageCurrent), withCallCount ? bp.m_updates_call : 0u, bp.m_updates_done,
-                           static_cast<uint64_t>(bp.m_newpairs), bp.m_needcleanup, static_cast<uint64_t>(bp.m_fixedleft),
+                           static_cast<uint64_t>(newPairs), bp.m_needcleanup, static_cast<uint64_t>(bp.m_fixedleft),
                            static_cast<uint64_t>(bp.m_cid), static_cast<uint64_t>(bp.m_pid)});
     for (const btDbvtProxy* root : bp.m_stageRoots) {
         out.push_back(0xffff);

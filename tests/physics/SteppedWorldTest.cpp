@@ -202,7 +202,7 @@ std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig, float predictio
         }
         trigger.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-3 + 0.03f * static_cast<float>(frame), 0.5f, 2)));
         update(&trigger);
-        out.push_back(isles::test::Broadphase(rig.broadphase));
+        out.push_back(isles::test::Broadphase(rig.broadphase, true, true));
         rig.Step(80);  // a frame at which the rig's own pusher stands still: the walkers move it
         out.push_back(isles::test::Broadphase(rig.broadphase));
     }
@@ -235,6 +235,117 @@ TEST(PhysicsSteppedWorld, BoundsUpdatesLeaveTheBroadphaseExactlyAsBulletDoes) {
         EXPECT_GT(quiet, 1000u);
         EXPECT_GT(moved, 300u);
     }
+}
+
+namespace {
+
+struct PairSearchLog {
+    // Per frame: after its moves (the count as a clean-up reads it, then the raw count), after its step.
+    std::vector<std::vector<uint64_t>> broadphase;
+    std::vector<int> held;  // pairs held before each step
+};
+
+// Kinematic walkers going round among statics that none of them can pair with, so the pair search of a moved
+// leaf only counts; now and then, between two walkers' moves, something arrives that they can pair
+// with or that holds pairs of its own: a dynamic ball that lands among them (it pairs with the
+// ground as it comes, after searches left out earlier in the same frame), two balls that pair with
+// statics only, a walker taken out and put back with a filter the others meet, a trigger that
+// meets them, and statics that come and go.
+template <class World>
+void PairSearchScript(Rig<World>& rig, PairSearchLog& log) {
+    auto update = [&rig](btCollisionObject* obj) {
+        if constexpr (std::is_same_v<World, SteppedWorld>) rig.world.UpdateBounds(obj);
+        else rig.world.updateSingleAabb(obj);
+    };
+    rig.AddStatic(rig.ground, {0, -0.5f, 0});
+    for (int i = 0; i < 16; ++i) rig.AddStatic(rig.ball, {static_cast<float>(i % 4) * 1.5f - 2.5f, 0.4f, static_cast<float>(i / 4) * 1.5f - 2.5f});
+    const size_t walkers = 8;
+    for (size_t i = 0; i < walkers; ++i) rig.AddBody(rig.ball, {static_cast<float>(i) - 4, 0.5f, -3}, true);
+    btCollisionObject trigger;
+    trigger.setCollisionShape(&rig.box);
+    trigger.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-1.25f, 0.5f, 2.73f)));  // on their way
+    trigger.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    size_t ball = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (size_t i = 0; i < walkers; ++i) {
+            if (frame == 30 && i == 3) {
+                rig.AddBody(rig.ball, {2.63f, 0.45f, 1.44f}, false);  // on their way, already touching the ground
+                ball = rig.bodies.size() - 1;
+            }
+            if (frame == 60 && i == 5) rig.RemoveBody(ball);
+            if (frame == 65 && i == 2) {
+                // Two balls that pair with statics only: the cache holds pairs the walkers have no part in.
+                for (float x : {-1.8f, 1.9f}) {
+                    rig.AddBody(rig.ball, {x, 0.45f, 1.7f}, false);
+                    rig.world.removeRigidBody(rig.bodies.back().get());
+                    rig.world.addRigidBody(rig.bodies.back().get(), 4, 1);
+                }
+            }
+            if (frame == 85 && i == 6) {
+                rig.RemoveBody(rig.bodies.size() - 1);
+                rig.RemoveBody(rig.bodies.size() - 2);
+            }
+            if ((frame == 90 || frame == 120) && i == 2) {
+                btRigidBody& b = *rig.bodies[2];
+                rig.world.removeRigidBody(&b);
+                if (frame == 90) rig.world.addRigidBody(&b, 4, 8);  // now the others meet it
+                else rig.world.addRigidBody(&b, 8, 4);
+            }
+            if (frame == 140 && i == 6) rig.world.addCollisionObject(&trigger, 4, 8);
+            if (frame == 160 && i == 1) rig.world.removeCollisionObject(&trigger);
+            if (frame == 170 && i == 4) rig.AddStatic(rig.ball, {1, 0.4f, 1});
+            if (frame == 180 && i == 0) rig.RemoveStatic(5);
+            btRigidBody& b = *rig.bodies[i];
+            float a = 0.04f * static_cast<float>(frame) + static_cast<float>(i);
+            if (i == 2 && frame >= 90 && frame < 120) a += 0.85f;  // re-filtered: just behind the next walker
+            btTransform t = b.getWorldTransform();
+            t.setOrigin(btVector3(3 * std::cos(a), 0.5f, 3 * std::sin(a)));
+            b.setWorldTransform(t);
+            update(&b);
+        }
+        if (frame % 50 == 49) {
+            btCollisionObject& moved = *rig.statics[1];
+            moved.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-2.5f, 0.4f + 0.01f * static_cast<float>(frame), -2.5f)));
+            update(&moved);
+        }
+        log.broadphase.push_back(isles::test::Broadphase(rig.broadphase, true, true));
+        log.broadphase.push_back(isles::test::Broadphase(rig.broadphase));
+        log.held.push_back(rig.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+        rig.Step(80);  // a frame at which the rig's own pusher stands still: the script moves the walkers
+        log.broadphase.push_back(isles::test::Broadphase(rig.broadphase));
+    }
+}
+
+}  // namespace
+
+TEST(PhysicsSteppedWorld, PairSearchesLeftOutLeaveTheBroadphaseExactlyAsBulletDoes) {
+    Rig<btDiscreteDynamicsWorld> plain;
+    Rig<SteppedWorld> ours;
+    PairSearchLog a, b;
+    PairSearchScript(plain, a);
+    PairSearchScript(ours, b);
+    ASSERT_EQ(a.broadphase.size(), b.broadphase.size());
+    int shortCounts = 0, shortCountsWithPairs = 0;
+    for (size_t i = 0; i < a.broadphase.size(); i += 3) {
+        const size_t frame = i / 3;
+        ASSERT_EQ(a.broadphase[i], b.broadphase[i]) << "after the moves of frame " << frame;
+        ASSERT_EQ(a.broadphase[i + 2], b.broadphase[i + 2]) << "after the step of frame " << frame;
+        // Before the step, the whole broadphase with the raw count: where it differs, searches
+        // were left out (the count is the fourth number).
+        if (a.broadphase[i + 1] != b.broadphase[i + 1]) {
+            std::vector<uint64_t> raw = b.broadphase[i + 1];
+            raw[3] = a.broadphase[i + 1][3];
+            ASSERT_EQ(a.broadphase[i + 1], raw) << "frame " << frame;
+            EXPECT_LT(b.broadphase[i + 1][3], a.broadphase[i + 1][3]);
+            ++shortCounts;
+            if (b.held[frame] > 0) ++shortCountsWithPairs;
+        }
+    }
+    // Left out in most frames, and in the frame the ball came in with its pairs; not while the
+    // walkers could pair with something.
+    EXPECT_GT(shortCounts, 100);
+    EXPECT_GE(shortCountsWithPairs, 1);
+    EXPECT_LT(shortCounts, 180);
 }
 
 namespace {
