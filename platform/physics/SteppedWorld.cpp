@@ -449,11 +449,16 @@ void SteppedWorld::saveKinematicState(btScalar timeStep) {
         const btTransform& from = body->getInterpolationWorldTransform();
         const btTransform& to = body->getWorldTransform();
         if (m.body == body && m.step == timeStep && SameBits(m.from, from) && SameBits(m.to, to)) {
-            // Bullet would compute the same numbers again; the poses are already equal.
+            // Bullet would compute the same numbers again; the poses are already equal. Its own
+            // update writes the velocities without counting a new revision; each setter counts one.
+            // Bounds kept for this pose still hold (a kinematic body's follow its pose and shape
+            // only), so they stay kept: the step's bounds pass would otherwise work them out again.
+            const bool kept = body->getUserIndex2() == body->getUpdateRevisionInternal();
             body->setLinearVelocity(m.linear);
             body->setAngularVelocity(m.angular);
             body->setInterpolationLinearVelocity(m.linear);
             body->setInterpolationAngularVelocity(m.angular);
+            if (kept) body->setUserIndex2(body->getUpdateRevisionInternal());
             continue;
         }
         m.body = body;

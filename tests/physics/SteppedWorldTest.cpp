@@ -147,9 +147,9 @@ namespace {
 
 // Kinematic walkers turned and then moved (two bounds updates a frame, as a walker that faces its
 // target before it steps gets), by steps that stay inside their leaf and steps that leave it,
-// now and then a jump, now and then taken out and put back; a static collider moved now and then
-// (it settles into the resting tree in between), a moving trigger, a falling dynamic body; a step
-// every frame.
+// now and then a jump, now and then taken out and put back, two standing still for a while; a
+// static collider moved now and then (it settles into the resting tree in between), a moving
+// trigger, a falling dynamic body; a step every frame.
 template <class World>
 std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig, float prediction) {
     rig.broadphase.setVelocityPrediction(prediction);
@@ -183,6 +183,14 @@ std::vector<std::vector<uint64_t>> BoundsScript(Rig<World>& rig, float predictio
                 rig.world.addRigidBody(&b, 8, 4);
             }
             if ((frame + i) % 11 == 0) continue;  // stands still this frame
+            // Standing still for a while (its steps reuse the velocities), once with a new shape
+            // between two steps.
+            if (i == 3 && frame >= 60 && frame < 80) {
+                if (frame == 70) b.setCollisionShape(&rig.box);
+                if (frame == 75) b.setCollisionShape(&rig.ball);
+                continue;
+            }
+            if (i == 7 && frame >= 100 && frame < 130) continue;
             btTransform t = b.getWorldTransform();
             t.setRotation(btQuaternion(btVector3(0, 1, 0), 0.05f * static_cast<float>(frame + 3 * i)));
             b.setWorldTransform(t);
