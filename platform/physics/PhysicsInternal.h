@@ -165,10 +165,13 @@ struct SweepHit {
     btVector3 normal{0, 1, 0};  // from the surface towards the swept shape
 };
 // The first surface `shape` (posed at `from`) meets moving along unit `dir` within `distance`.
+// `skipClear`: a sphere's sweep and overlap tests leave out, before Bullet's narrowphase, every
+// solid an exact distance test finds clear of them (the answers are the same; tests compare
+// them with `false`, which asks Bullet about every solid the filter lets through).
 bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
-           float distance, const SweepFilter& filter, SweepHit& hit);
+           float distance, const SweepFilter& filter, SweepHit& hit, bool skipClear = true);
 MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& shape, Vec3 motion,
-                     const SweepFilter& filter, float skin);
+                     const SweepFilter& filter, float skin, bool skipClear = true);
 RaycastHit ToRaycastHit(const SweepHit& h);
 // Whether the broadphase holds a leaf that meets the box [lo, hi] and whose object has a collider
 // the filter lets through: the walkers' check that a move meets nothing (tests hold it against
@@ -176,8 +179,9 @@ RaycastHit ToRaycastHit(const SweepHit& h);
 bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
                      const SweepFilter& filter);
 
-// The world's broadphase (tests compare it between worlds).
+// The world's broadphase (tests compare it between worlds) and its Bullet world (tests query it).
 const btBroadphaseInterface& BroadphaseOf(PhysicsWorld& world);
+btCollisionWorld& CollisionWorldOf(PhysicsWorld& world);
 
 // A collider's frame in the world: its object's rotation, at its (scaled) centre.
 btTransform ColliderPose(const Collider& c);

@@ -906,6 +906,7 @@ int PhysicsWorld::CompoundBodies() const {
 }
 
 const btBroadphaseInterface& physics_detail::BroadphaseOf(PhysicsWorld& world) { return world.Internals().broadphase; }
+btCollisionWorld& physics_detail::CollisionWorldOf(PhysicsWorld& world) { return world.Internals().world; }
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.state_) return;

@@ -42,13 +42,104 @@ bool AnyPasses(const btCollisionObject* obj, const SweepFilter& f) {
     return std::any_of(b->solids.begin(), b->solids.end(), [&](ColliderState* st) { return f.Passes(*st); });
 }
 
+// Spheres of one radius along a line: the first centre, then one more every step (a probe is one
+// sphere; a swept sphere is covered by spheres round short pieces of its path).
+struct SphereRow {
+    btVector3 first{0, 0, 0};
+    btVector3 step{0, 0, 0};
+    int count = 0;
+    float radius = -1;  // < 0: the shape is not a sphere, nothing is ever called clear of it
+};
+
+// Whether every sphere of the row is farther than its radius from a convex Bullet shape posed at
+// `pose`: boxes (their full half extents, margin included), spheres and capsules. Any other
+// shape is never called clear.
+bool ClearOf(const btCollisionShape& shape, const btTransform& pose, const SphereRow& row, float radius) {
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+    // In the shape's frame: a box's corner, or a sphere's or capsule's core (a point or a segment
+    // along the up axis) and the radius added to the spheres'.
+    btVector3 h(0, 0, 0);
+    float reach = radius;
+    if (type == BOX_SHAPE_PROXYTYPE) {
+        h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+        reach += static_cast<const btSphereShape&>(shape).getRadius();
+    } else {
+        const auto& c = static_cast<const btCapsuleShape&>(shape);
+        h[c.getUpAxis()] = c.getHalfHeight();
+        reach += c.getRadius();
+    }
+    const btVector3 first = pose.invXform(row.first);
+    const btVector3 step = pose.getBasis().transpose() * row.step;
+    for (int k = 0; k < row.count; ++k) {
+        const btVector3 p = first + step * static_cast<float>(k);
+        const btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
+        if (!((p - q).length2() > reach * reach)) return false;
+    }
+    return true;
+}
+
+// How far off a solid must be for Bullet's narrowphase to report nothing about it: neither an
+// overlap deeper than kMinDepth nor a sweep's hit (which needs a gap of a millimetre or less).
+// Bullet's distances are between points it found on the two shapes, which cannot be closer than
+// the shapes are but for rounding, and rounding stays far below this in a world within
+// kClearWorld of the origin.
+constexpr float kClearGap = 0.01f;
+constexpr float kClearWorld = 1e4f;
+constexpr float kPieceLength = 0.01f;
+constexpr int kMaxPieces = 8;
+
+// Covers a sphere swept from `from` to `to` with spheres round pieces of its path of about a
+// centimetre, at most kMaxPieces (longer sweeps get longer pieces).
+SphereRow SweptSphere(const btVector3& from, const btVector3& to, float radius) {
+    const btVector3 path = to - from;
+    const float length = path.length();
+    const int pieces = std::clamp(static_cast<int>(std::ceil(length / kPieceLength)), 1, kMaxPieces);
+    SphereRow row;
+    row.count = pieces;
+    row.step = path / static_cast<float>(pieces);
+    row.first = from + row.step * 0.5f;
+    row.radius = radius + length / static_cast<float>(pieces) * 0.5f;
+    return row;
+}
+
+// Whether the row of spheres comes within kClearGap of a solid of `obj` that the filter lets
+// through, as Bullet poses it. Bullet names a solid in its reports by StateOfObject, so the
+// solids asked about are the ones a report could name. False only when every such solid is
+// clear of every sphere; a shape without an exact test (meshes) always counts as near.
+bool NearAnyPassing(const btCollisionObject* obj, const SweepFilter& f, const SphereRow& row) {
+    const btVector3 last = row.first + row.step * static_cast<float>(row.count - 1);
+    if (!(row.radius >= 0 && row.radius < kClearWorld && row.count > 0 && std::fabs(row.first.x()) < kClearWorld &&
+          std::fabs(row.first.y()) < kClearWorld && std::fabs(row.first.z()) < kClearWorld &&
+          std::fabs(last.x()) < kClearWorld && std::fabs(last.y()) < kClearWorld && std::fabs(last.z()) < kClearWorld))
+        return AnyPasses(obj, f);
+    const float reach = row.radius + kClearGap;
+    const btCollisionShape& shape = *obj->getCollisionShape();
+    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+        const ColliderState* st = StateOfObject(obj, -1);
+        return st && f.Passes(*st) && !ClearOf(shape, obj->getWorldTransform(), row, reach);
+    }
+    if (obj->getUserIndex() != kKindBody) return AnyPasses(obj, f);
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const ColliderState* st = StateOfObject(obj, i);
+        if (!st || !f.Passes(*st)) continue;
+        if (!ClearOf(*compound.getChildShape(i), obj->getWorldTransform() * compound.getChildTransform(i), row, reach))
+            return true;
+    }
+    return false;
+}
+
 struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     const SweepFilter* filter = nullptr;
     SweepHit* hit = nullptr;
     bool found = false;
+    SphereRow path;  // covers a swept sphere: a solid clear of it cannot be hit
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return AnyPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), *filter);
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return path.radius < 0 ? AnyPasses(obj, *filter) : NearAnyPassing(obj, *filter, path);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -74,9 +165,11 @@ struct DepthCollector final : btCollisionWorld::ContactResultCallback {
     float deepest = kMinDepth;
     btVector3 push{0, 0, 0};
     ColliderState* st = nullptr;
+    SphereRow probe;  // the probe when it is a sphere: a solid clear of it cannot overlap it
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return AnyPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), *filter);
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return probe.radius < 0 ? AnyPasses(obj, *filter) : NearAnyPassing(obj, *filter, probe);
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -101,11 +194,13 @@ btTransform At(const btVector3& p) { return btTransform(btQuaternion::getIdentit
 
 // Whether anything the filter lets through lies in the box: most moves of a walker meet nothing
 // it collides with, and one box query settles them without a contact test or a sweep.
+template <class Counts>
 struct AnyPassingInBoxCallback final : btBroadphaseAabbCallback {
-    const SweepFilter* filter = nullptr;
+    explicit AnyPassingInBoxCallback(const Counts& c) : counts(c) {}
+    const Counts& counts;
     bool any = false;
     bool process(const btBroadphaseProxy* proxy) override {
-        if (!any) any = AnyPasses(static_cast<const btCollisionObject*>(proxy->m_clientObject), *filter);
+        if (!any) any = counts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
 };
@@ -115,12 +210,13 @@ struct AnyPassingInBoxCallback final : btBroadphaseAabbCallback {
 // collider that passes, and its stack is kept from call to call (Bullet's query allocates one
 // each time, and that was most of a quiet move's cost). Always inlined: it is most of a quiet
 // move's work, and the tests' entry point below would otherwise keep it out of line.
-[[gnu::always_inline]] inline bool AnyPassingInBoxWalk(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
-                         const SweepFilter& filter) {
+// `counts(obj)` says whether a leaf's object counts (AnyPasses, or more narrowly).
+template <class Counts>
+[[gnu::always_inline]] inline bool AnyPassingInBoxWalk(btBroadphaseInterface& broadphase, const btVector3& lo,
+                                                       const btVector3& hi, const Counts& counts) {
     // Only Bullet's own dbvt broadphase has the trees walked below (a subclass might not keep them).
     if (typeid(broadphase) != typeid(btDbvtBroadphase)) {
-        AnyPassingInBoxCallback cb;
-        cb.filter = &filter;
+        AnyPassingInBoxCallback<Counts> cb(counts);
         broadphase.aabbTest(lo, hi, cb);
         return cb.any;
     }
@@ -157,8 +253,7 @@ struct AnyPassingInBoxCallback final : btBroadphaseAabbCallback {
             if (node->isinternal()) {
                 if (meets(node->childs[0])) stack[n++] = node->childs[0];
                 if (meets(node->childs[1])) stack[n++] = node->childs[1];
-            } else if (AnyPasses(static_cast<const btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject),
-                                 filter)) {
+            } else if (counts(static_cast<const btCollisionObject*>(static_cast<btDbvtProxy*>(node->data)->m_clientObject))) {
                 return true;
             }
         }
@@ -168,7 +263,7 @@ struct AnyPassingInBoxCallback final : btBroadphaseAabbCallback {
 
 // Pushes the shape out of what it overlaps, deepest first, a skin beyond the surface.
 void Recover(btCollisionWorld& world, btConvexShape& shape, btVector3& pos, const SweepFilter& f, float skin,
-             MoveResult& res) {
+             MoveResult& res, bool skipClear) {
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     for (int pass = 0; pass < kMaxRecoveryPasses; ++pass) {
@@ -176,6 +271,11 @@ void Recover(btCollisionWorld& world, btConvexShape& shape, btVector3& pos, cons
         DepthCollector cb;
         cb.self = &probe;
         cb.filter = &f;
+        if (skipClear && shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            cb.probe.first = pos;
+            cb.probe.count = 1;
+            cb.probe.radius = static_cast<const btSphereShape&>(shape).getRadius();
+        }
         world.contactTest(&probe, cb);
         if (!cb.st) return;
         pos += cb.push * (cb.deepest + skin);
@@ -195,11 +295,11 @@ btVector3 Clip(const btVector3& v, const btVector3& n) {
 
 bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
                      const SweepFilter& filter) {
-    return AnyPassingInBoxWalk(broadphase, lo, hi, filter);
+    return AnyPassingInBoxWalk(broadphase, lo, hi, [&](const btCollisionObject* obj) { return AnyPasses(obj, filter); });
 }
 
 bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from, const btVector3& dir,
-           float distance, const SweepFilter& filter, SweepHit& hit) {
+           float distance, const SweepFilter& filter, SweepHit& hit, bool skipClear) {
     if (!(distance > 0) || dir.length2() < 0.5f) return false;
     btTransform to = from;
     to.setOrigin(from.getOrigin() + dir * distance);
@@ -209,6 +309,9 @@ bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransfor
     // Layers are filtered per collider: let every Bullet group through.
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
+    if (skipClear && shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        cb.path = SweptSphere(from.getOrigin(), to.getOrigin(), static_cast<const btSphereShape&>(shape).getRadius());
+    }
     world.convexSweepTest(&shape, from, to, cb, 0);
     if (!cb.found) return false;
     hit.distance = cb.m_closestHitFraction * distance;
@@ -222,7 +325,7 @@ bool Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransfor
 }
 
 MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs, Vec3 motion,
-                     const SweepFilter& filter, float skin) {
+                     const SweepFilter& filter, float skin, bool skipClear) {
     float r = std::max(cs.radius, 1e-3f);
     float segment = std::max(cs.height - 2 * r, 0.0f);
     skin = std::max(skin, 0.0f);
@@ -236,7 +339,25 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
         float len = ToBt(motion).length();
         float reach = r + skin + len + 0.1f;
         btVector3 ext(reach, reach + segment * 0.5f, reach);
-        if (!AnyPassingInBoxWalk(*world.getBroadphase(), pos - ext, pos + ext, filter)) {
+        // A sphere counts only colliders near it: the start's overlap test and the first sweep
+        // (the same path as below) leave out the rest before Bullet's narrowphase anyway. The
+        // path's spheres are worked out at the first collider that passes.
+        SphereRow near;
+        auto counts = [&](const btCollisionObject* obj) {
+            if (!AnyPasses(obj, filter)) return false;
+            if (!skipClear || segment > 0) return true;
+            if (near.count == 0) {
+                if (len < kMinMotion) {
+                    near.first = pos;
+                    near.count = 1;
+                    near.radius = r;
+                } else {
+                    near = SweptSphere(pos, pos + ToBt(motion) / len * (len + skin), r);
+                }
+            }
+            return NearAnyPassing(obj, filter, near);
+        };
+        if (!AnyPassingInBoxWalk(*world.getBroadphase(), pos - ext, pos + ext, counts)) {
             res.position = len < kMinMotion ? position : FromBt(pos + ToBt(motion));
             return res;
         }
@@ -244,7 +365,7 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
     btSphereShape sphere(r);
     btCapsuleShape capsule(r, segment);
     btConvexShape& shape = segment > 0 ? static_cast<btConvexShape&>(capsule) : sphere;
-    Recover(world, shape, pos, filter, skin, res);
+    Recover(world, shape, pos, filter, skin, res, skipClear);
     const btVector3 target = pos + ToBt(motion);
     const btVector3 wanted = ToBt(motion);
     btVector3 remaining = wanted;
@@ -255,7 +376,7 @@ MoveResult SlideMove(btCollisionWorld& world, Vec3 position, const CastShape& cs
         if (len < kMinMotion) break;
         btVector3 dir = remaining / len;
         SweepHit hit;
-        if (!Sweep(world, shape, At(pos), dir, len + skin, filter, hit) || hit.distance - skin >= len) {
+        if (!Sweep(world, shape, At(pos), dir, len + skin, filter, hit, skipClear) || hit.distance - skin >= len) {
             pos += remaining;
             break;
         }
