@@ -19,6 +19,9 @@ namespace isles {
 
 class GameObject;
 class Transform;
+namespace component_detail {
+struct FrameWalker;
+}
 class SceneContext;
 class Scene;
 class Collider;
@@ -88,14 +91,19 @@ public:
         bool started = false;
         bool enabledNotified = false;  // OnEnable delivered and not yet undone
         bool tornDown = false;         // OnDestroy delivered (a batch may name it twice)
+        // enabledNotified and not destroying, kept so by the scene: the one byte its frame walk
+        // tests per component.
+        bool runsFrames = false;
         uint64_t sequence = 0;         // creation order
     };
     const LifeState& Life() const { return life_; }
 
-    // Update or LateUpdate of this object's class called by name, without the virtual lookup.
-    // The frame loop keeps one for each class it runs and calls it for that class's components
-    // one after another, so the call's target comes from the loop, not from each object.
-    using FrameHook = void (*)(Component&);
+    // Runs Update (or LateUpdate) of the components in [begin, end), all of one class, in order,
+    // passing over those not active, enabled and alive; a component that turns out to have no
+    // such hook of its own (frameless) leaves a null in its slot, and the walk returns true. The
+    // frame loop keeps one for each class it runs: the class's hook is called by name inside the
+    // loop, so it is inlined there, and the loop costs no call per component.
+    using FrameWalk = bool (*)(Component** begin, Component** end);
 
 protected:
     // Takes this scene's one place for T (SceneContext::Instance<T>); T is the caller's class.
@@ -109,12 +117,13 @@ private:
     friend class GameObject;
     friend class ComponentIndex;
     friend class Scene;
+    friend struct component_detail::FrameWalker;
     LifeState& MutableLife() { return life_; }
     bool WantsUpdate() const { return wantsUpdate_; }
     bool WantsLateUpdate() const { return wantsLateUpdate_; }
     // Null unless this object's class is the one that wrote ISLES_COMPONENT (a subclass without
     // its own would call its parent's hook): the scene then calls through the virtual table.
-    virtual FrameHook DirectFrameHook(bool /*late*/) const { return nullptr; }
+    virtual FrameWalk DirectFrameWalk(bool /*late*/) const { return nullptr; }
     void TakeInstancePlace(uint32_t typeId);
     ComponentKind* Kind() const { return kind_; }
     GameObject* gameObject_ = nullptr;
@@ -136,6 +145,36 @@ private:
     bool enabled_ = true;
 };
 
+namespace component_detail {
+struct FrameWalker {
+    // `hook` runs one component's Update or LateUpdate.
+    template <bool kLate, class Hook>
+    static bool Walk(Component** p, Component** const end, Hook hook) {
+        bool dropped = false;
+        auto visit = [&](Component** at) {
+            Component* c = *at;
+            // Kept equal to "active, enabled and not destroying" by the scene, so the walk reads
+            // one byte of the component's own memory.
+            if (!c->life_.runsFrames) return;
+            hook(*c);
+            if (kLate ? !c->wantsLateUpdate_ : !c->wantsUpdate_) {
+                *at = nullptr;
+                dropped = true;
+            }
+        };
+        // Components live in separate allocations: while one runs, fetch the one eight ahead (the
+        // last eight fetch nothing, so the main loop needs no bounds test for it).
+        Component** const fetchEnd = end - p > 8 ? end - 8 : p;
+        for (; p < fetchEnd; ++p) {
+            __builtin_prefetch(p[8]);
+            visit(p);
+        }
+        for (; p < end; ++p) visit(p);
+        return dropped;
+    }
+};
+}  // namespace component_detail
+
 }  // namespace isles
 
 // Inside a component class: names it and lets Instantiate make an empty one of the same type.
@@ -148,8 +187,15 @@ public:                                                                         
     }                                                                                           \
                                                                                                 \
 private:                                                                                        \
-    ::isles::Component::FrameHook DirectFrameHook(bool late) const override {                   \
+    ::isles::Component::FrameWalk DirectFrameWalk(bool late) const override {                   \
         if (typeid(*this) != typeid(Type)) return nullptr;                                      \
-        if (late) return [](::isles::Component& c) { static_cast<Type&>(c).Type::LateUpdate(); }; \
-        return [](::isles::Component& c) { static_cast<Type&>(c).Type::Update(); };             \
+        if (late)                                                                               \
+            return [](::isles::Component** begin, ::isles::Component** end) {                   \
+                return ::isles::component_detail::FrameWalker::Walk<true>(                      \
+                    begin, end, [](::isles::Component& c) { static_cast<Type&>(c).Type::LateUpdate(); }); \
+            };                                                                                  \
+        return [](::isles::Component** begin, ::isles::Component** end) {                       \
+            return ::isles::component_detail::FrameWalker::Walk<false>(                         \
+                begin, end, [](::isles::Component& c) { static_cast<Type&>(c).Type::Update(); });  \
+        };                                                                                      \
     }

@@ -23,7 +23,7 @@ Scene::~Scene() {
     for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
         Component* c = *it;
         if (c->Life().enabledNotified) {
-            c->MutableLife().enabledNotified = false;
+            c->MutableLife().enabledNotified = c->MutableLife().runsFrames = false;
             c->OnDisable();
         }
         if (c->Life().awoken) c->OnDestroy();
@@ -128,12 +128,16 @@ Scene::ClassCalls* Scene::FindClassCalls(std::vector<ClassCalls>& list, const Co
 Scene::ClassCalls& Scene::ClassCallsFor(std::vector<ClassCalls>& list, const Component* c, bool late) {
     if (ClassCalls* calls = FindClassCalls(list, c)) return *calls;
     // Every component of one concrete class has the same hook.
-    Component::FrameHook hook = c->DirectFrameHook(late);
-    if (!hook) hook = late ? [](Component& x) { x.LateUpdate(); } : [](Component& x) { x.Update(); };
+    Component::FrameWalk walk = c->DirectFrameWalk(late);
+    if (!walk) {
+        using component_detail::FrameWalker;
+        walk = late ? [](Component** b, Component** e) { return FrameWalker::Walk<true>(b, e, [](Component& x) { x.LateUpdate(); }); }
+                    : [](Component** b, Component** e) { return FrameWalker::Walk<false>(b, e, [](Component& x) { x.Update(); }); };
+    }
     const uint32_t rank = classes_.at(c->Kind()).rank;
     auto at = std::upper_bound(list.begin(), list.end(), rank,
                                [](uint32_t r, const ClassCalls& k) { return r < k.rank; });
-    return *list.insert(at, ClassCalls{rank, hook, {}});
+    return *list.insert(at, ClassCalls{rank, walk, {}});
 }
 
 void Scene::MakeFrameRoom(const Component* c) {
@@ -192,13 +196,13 @@ void Scene::Awaken(Component& c) {
 
 void Scene::Enable(Component& c) {
     if (c.Life().enabledNotified || c.IsDestroying() || !c.IsActiveAndEnabled()) return;
-    c.MutableLife().enabledNotified = true;
+    c.MutableLife().enabledNotified = c.MutableLife().runsFrames = true;
     c.OnEnable();
 }
 
 void Scene::Disable(Component& c) {
     if (!c.Life().enabledNotified) return;
-    c.MutableLife().enabledNotified = false;
+    c.MutableLife().enabledNotified = c.MutableLife().runsFrames = false;
     c.OnDisable();
 }
 
@@ -260,36 +264,13 @@ void Scene::RunStarts() {
     if (startBatch_.capacity() < pendingStart_.capacity()) startBatch_.reserve(pendingStart_.capacity());
 }
 
-// One class's components through its hook (the two walks apart, so the test for a frameless
-// class is fixed in each).
-template <bool kLate>
-void Scene::WalkClass(Component::FrameHook hook, std::vector<Component*>& items) {
-    bool drop = false;
-    Component** const all = items.data();
-    const size_t n = items.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = all[i];
-        // Components live in separate allocations: fetch a few ahead while this one runs (the
-        // last ones fetch the last again).
-        __builtin_prefetch(all[i + 8 < n ? i + 8 : n - 1]);
-        // enabledNotified is kept equal to "active and enabled" by Enable/Disable; reading it
-        // instead of asking the object keeps the walk inside the component's own memory.
-        if (!c->Life().enabledNotified || c->IsDestroying()) continue;
-        hook(*c);
-        if (kLate ? !c->WantsLateUpdate() : !c->WantsUpdate()) {
-            all[i] = nullptr;
-            drop = true;
-        }
-    }
-    if (drop) std::erase(items, nullptr);
-}
-
 void Scene::RunUpdates(bool late) {
     // Starts only happen in step 2, so neither the classes nor their lists grow while we walk.
     walking_ = true;
     for (ClassCalls& calls : late ? lateUpdates_ : updates_) {
-        if (late) WalkClass<true>(calls.hook, calls.items);
-        else WalkClass<false>(calls.hook, calls.items);
+        if (calls.items.empty()) continue;  // every one of the class left, or none started yet
+        Component** const first = calls.items.data();
+        if (calls.walk(first, first + calls.items.size())) std::erase(calls.items, nullptr);
     }
     walking_ = false;
     // Components made during the walk get their room now. One destroyed since is still in the
@@ -370,8 +351,13 @@ GameObject* Scene::Instantiate(const GameObject& original, Vec3 position, Quat r
 void Scene::MarkDestroying(GameObject& go) {
     if (go.IsDestroying()) return;
     go.MarkDestroying();
-    for (auto& c : go.Components()) c->MarkDestroying();
+    for (auto& c : go.Components()) MarkDestroying(*c);
     for (Transform* child : go.transform().children()) MarkDestroying(child->gameObject());
+}
+
+void Scene::MarkDestroying(Component& c) {
+    c.MarkDestroying();
+    c.MutableLife().runsFrames = false;
 }
 
 void Scene::Destroy(Object& target, float delay) {
@@ -387,7 +373,7 @@ void Scene::Destroy(Object& target, float delay) {
             Log::Error("Destroying a Transform is not allowed; destroy its object instead");
             return;
         }
-        c->MarkDestroying();
+        MarkDestroying(*c);
     }
     pendingDestroy_.push_back(&target);
 }

@@ -104,18 +104,17 @@ private:
     void Disable(Component& c);
     void RunStarts();
     void RunUpdates(bool late);
-    template <bool kLate>
-    static void WalkClass(Component::FrameHook hook, std::vector<Component*>& items);
     void EndOfFrame();
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
     void MarkDestroying(GameObject& go);
+    void MarkDestroying(Component& c);
     // The frame loop's components of one class, in creation order, and the hook that runs them.
     // A class's components run back to back, so the loop's indirect call always goes where it
     // went last time and is predicted; the classes run in `rank` order.
     struct ClassCalls {
         uint32_t rank;
-        Component::FrameHook hook;
+        Component::FrameWalk walk;
         std::vector<Component*> items;
     };
     struct ClassInfo {

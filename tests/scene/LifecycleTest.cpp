@@ -7,6 +7,7 @@
 
 #include "TestComponents.h"
 #include "platform/scene/Scene.h"
+#include "platform/util/Random.h"
 
 using namespace isles;
 using namespace isles::test;
@@ -377,4 +378,83 @@ TEST_F(Lifecycle, ObjectBornUnderAnInactiveParentWakesWhenMovedOut) {
     scene.Tick(0.1f);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.Enable", "k.Awake", "k.Enable", "a.Start",
                                                    "k.Start", "a.Update", "k.Update", "a.Late", "k.Late"}));
+}
+
+namespace {
+int g_offRuns = 0;  // updates a component got while it was not active, enabled and alive
+
+// Meddles with a random other component or object from inside its own Update, so the changes
+// also come while the frame walk is half way through a class.
+class Meddler : public Behaviour {
+    ISLES_COMPONENT(Meddler)
+public:
+    std::function<void()> meddle;
+    void Update() override {
+        // The frame walk tests one kept byte; the plain rule is that only an active, enabled
+        // component that is not being destroyed gets its frame.
+        if (!Life().enabledNotified || IsDestroying() || !IsActiveAndEnabled()) ++g_offRuns;
+        if (meddle) meddle();
+    }
+};
+}  // namespace
+
+// The byte the frame walk reads must be "enabled, active and not being destroyed" at every moment:
+// a random script of switches, destroys (at once and later), new objects and re-parenting, between
+// frames and from inside the updates, checked after every step.
+TEST_F(Lifecycle, TheFrameWalksByteFollowsEveryEnableActivationAndDestroy) {
+    Random rng(5);
+    g_offRuns = 0;
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<Meddler>> meddlers;
+    int checks = 0;
+    auto checkAll = [&](const char* where) {
+        for (auto& m : meddlers) {
+            if (!m) continue;
+            const auto& life = m->Life();
+            ASSERT_EQ(life.runsFrames, life.enabledNotified && !m->IsDestroying()) << where;
+            ++checks;
+        }
+    };
+    auto pick = [&](auto& list) { return list[static_cast<size_t>(rng.Range(0, static_cast<int>(list.size())))].Get(); };
+    std::function<void()> meddle;
+    auto make = [&] {
+        GameObject* parent = rng.Range(0, 3) == 0 ? nullptr : pick(objects);
+        GameObject& go = scene.CreateObject("o", parent ? &parent->transform() : nullptr);
+        objects.emplace_back(&go);
+        for (int k = rng.Range(1, 3); k > 0; --k) {
+            Meddler& m = go.AddComponent<Meddler>();
+            m.meddle = [&] { if (rng.Range(0, 4) == 0) meddle(); };
+            meddlers.emplace_back(&m);
+        }
+    };
+    meddle = [&] {
+        GameObject* go = pick(objects);
+        Meddler* m = pick(meddlers);
+        switch (rng.Range(0, 8)) {
+            case 0: if (m) m->SetEnabled(!m->enabled()); break;
+            case 1: if (go) go->SetActive(!go->activeSelf()); break;
+            case 2: if (m) scene.Destroy(*m); break;
+            case 3: if (go && rng.Range(0, 3) == 0) scene.Destroy(*go); break;
+            case 4: if (go) scene.Destroy(*go, rng.Range(0.f, 0.05f)); break;
+            case 5: if (objects.size() < 60) make(); break;
+            case 6: if (GameObject* p = pick(objects); go && p) go->transform().SetParent(&p->transform()); break;
+            default: break;
+        }
+        checkAll("after a change");
+    };
+    objects.emplace_back(&scene.CreateObject("first"));
+    for (int i = 0; i < 12; ++i) make();
+    for (int frame = 0; frame < 400; ++frame) {
+        for (int k = rng.Range(0, 4); k > 0; --k) meddle();
+        scene.Tick(1 / 60.f);
+        checkAll("after a frame");
+        std::erase_if(objects, [](const Ref<GameObject>& r) { return !r; });
+        std::erase_if(meddlers, [](const Ref<Meddler>& r) { return !r; });
+        while (objects.size() < 8) {
+            objects.emplace_back(&scene.CreateObject("root"));
+            make();
+        }
+    }
+    EXPECT_GT(checks, 5000);  // the script kept enough components alive to mean something
+    EXPECT_EQ(g_offRuns, 0);
 }
