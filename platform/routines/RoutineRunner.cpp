@@ -26,6 +26,7 @@ bool RoutineRunner::Alive(const Entry& e) const {
 void RoutineRunner::Arm(Entry& e) {
     const WaitRequest& w = e.handle.promise().wait;
     e.frame = time_.frameCount;
+    e.kind = w.kind;  // only the routine's own awaitables write its wait, and it is suspended now
     switch (w.kind) {
         case WaitKind::GameSeconds: e.deadline = time_.time + w.seconds; break;
         case WaitKind::RealSeconds: e.deadline = time_.unscaledTime + w.seconds; break;
@@ -35,7 +36,7 @@ void RoutineRunner::Arm(Entry& e) {
 
 bool RoutineRunner::Due(const Entry& e) const {
     if (e.frame >= time_.frameCount) return false;  // never in the frame the wait began
-    switch (e.handle.promise().wait.kind) {
+    switch (e.kind) {
         case WaitKind::GameSeconds: return time_.time + kTimeEpsilon >= e.deadline;
         case WaitKind::RealSeconds: return time_.unscaledTime + kTimeEpsilon >= e.deadline;
         default: return true;
@@ -69,14 +70,14 @@ RoutineHandle RoutineRunner::Start(Component& owner, Routine routine) {
 void RoutineRunner::Stop(RoutineHandle handle) {
     if (!handle) return;
     for (auto& e : entries_)
-        if (e.id == handle.id) e.dead = true;
+        if (e.id == handle.id) e.dead = anyDead_ = true;
     if (depth_ == 0) Compact();
 }
 
 void RoutineRunner::StopAll(const Component& owner) {
     RefBase ref(&owner);
     for (auto& e : entries_)
-        if (e.owner == ref) e.dead = true;
+        if (e.owner == ref) e.dead = anyDead_ = true;
     if (depth_ == 0) Compact();
 }
 
@@ -97,7 +98,7 @@ void RoutineRunner::Invoke(Component& owner, MemberCall call, float delaySeconds
 void RoutineRunner::CancelInvokes(const Component& owner) {
     RefBase ref(&owner);
     for (auto& c : calls_)
-        if (c.owner == ref) c.dead = true;
+        if (c.owner == ref) c.dead = anyDead_ = true;
 }
 
 bool RoutineRunner::IsInvoking(const Component& owner) const {
@@ -114,7 +115,7 @@ void RoutineRunner::Tick() {
     size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         if (!Alive(entries_[i])) {
-            entries_[i].dead = true;
+            entries_[i].dead = anyDead_ = true;
             continue;
         }
         if (!Due(entries_[i])) continue;
@@ -124,7 +125,7 @@ void RoutineRunner::Tick() {
         Entry& slot = entries_[i];
         if (slot.dead) e.dead = true;  // stopped from inside its own resume
         slot = e;
-        if (!running) slot.dead = true;
+        if (!running) slot.dead = anyDead_ = true;
     }
     size_t m = calls_.size();
     for (size_t i = 0; i < m; ++i) {
@@ -132,11 +133,11 @@ void RoutineRunner::Tick() {
         if (c.dead) continue;
         auto* owner = static_cast<Component*>(c.owner.GetObject());
         if (!owner || owner->IsDestroying()) {
-            c.dead = true;
+            c.dead = anyDead_ = true;
             continue;
         }
         if (c.frame >= time_.frameCount || time_.time + kTimeEpsilon < c.deadline) continue;
-        c.dead = true;
+        c.dead = anyDead_ = true;
         if (c.member.run) {
             const MemberCall member = c.member;  // the list may grow while it runs
             member.run(*owner, member.method);
@@ -150,7 +151,9 @@ void RoutineRunner::Tick() {
 }
 
 void RoutineRunner::Compact() {
-    if (depth_ != 0) return;
+    // Most frames end nothing: then there is nothing to free or take out.
+    if (depth_ != 0 || !anyDead_) return;
+    anyDead_ = false;
     for (auto& e : entries_)
         if (e.dead && e.handle) {
             e.handle.destroy();

@@ -53,6 +53,7 @@ private:
         Routine::Handle handle;
         double deadline;  // game or real seconds, by kind
         int64_t frame;    // frame at which the wait began
+        WaitKind kind = WaitKind::None;  // of the wait, copied from the routine's frame by Arm
         bool dead = false;
     };
     struct Call {
@@ -75,6 +76,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Call> calls_;
     int depth_ = 0;  // nesting of Tick, so entries are only compacted at the outer level
+    bool anyDead_ = false;  // an entry or a call was marked dead since the last Compact
 };
 
 // Short forms for components: StartRoutine(*this, Blink()), Invoke(*this, &Enemy::Respawn, 60).
