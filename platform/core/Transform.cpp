@@ -17,7 +17,7 @@ Vec3 Transform::WorkOutPosition() const {
     return p;
 }
 
-Quat Transform::rotation() const {
+Quat Transform::WorkOutRotation() const {
     Quat q = localRotation_;
     for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
     return q;
@@ -130,13 +130,9 @@ Transform* Transform::root() {
     return t;
 }
 
-namespace {
-thread_local uint64_t g_transformClock = 1;
-}
+thread_local constinit uint64_t transform_detail::changeClock = 1;
 
-void Transform::Touch() {
-    version_ = ++g_transformClock;
-    positionKept_ = false;
+void Transform::TouchBelow() {
     if (keptBelow_) ForgetBelow();
     if (watchedInSubtree_) NotifyWatched();
 }
@@ -164,7 +160,7 @@ void Transform::SetWatch(TransformWatch* w) {
     watch_ = w;
 }
 
-uint64_t Transform::ChangeClock() { return g_transformClock; }
+uint64_t Transform::ChangeClock() { return transform_detail::changeClock; }
 
 uint64_t Transform::Version() const {
     uint64_t v = 0;

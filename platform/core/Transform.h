@@ -22,6 +22,11 @@ protected:
     ~TransformWatch() = default;
 };
 
+namespace transform_detail {
+// The latest version handed out on this thread (Transform::ChangeClock).
+extern thread_local constinit uint64_t changeClock;
+}  // namespace transform_detail
+
 class Transform final : public Component {
     ISLES_COMPONENT(Transform)
 public:
@@ -29,8 +34,9 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); Touch(); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+    // A turn or a rescale moves everything below, but not this transform's own world position.
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); Touch(false); }
+    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(false); }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
@@ -42,7 +48,7 @@ public:
         if (!parent_) return localPosition_;
         return positionKept_ ? Vec3{keptX_, keptY_, keptZ_} : WorkOutPosition();
     }
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? WorkOutRotation() : localRotation_; }
     Vec3 lossyScale() const;
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
@@ -84,8 +90,15 @@ public:
 
 private:
     friend class GameObject;
-    void Touch();
+    // Inline: a tween writes a transform each frame, and most have nothing below to tell.
+    void Touch(bool positionMoved = true) {
+        version_ = ++transform_detail::changeClock;
+        if (positionMoved) positionKept_ = false;
+        if (keptBelow_ || watchedInSubtree_) TouchBelow();
+    }
+    void TouchBelow();
     Vec3 WorkOutPosition() const;
+    Quat WorkOutRotation() const;  // walks the parents
     // Drops every kept world position below this transform (this one's own stays).
     void ForgetBelow();
     void DetachFromParent();

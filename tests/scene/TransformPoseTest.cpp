@@ -57,6 +57,12 @@ TEST(TransformPose, KeptPositionsFollowEveryChangeAbove) {
         {"grandparent turned", [](Chain& w) { w.a->SetLocalRotation(Quat::Euler(0, 123, 0)); }},
         {"grandparent looks elsewhere", [](Chain& w) { w.a->LookAt({40, 3, -7}); }},
         {"parent scaled", [](Chain& w) { w.b->SetLocalScale({2, 0.5f, 3}); }},
+        // Its own turn and scale leave a transform's world position, not its children's.
+        {"turned and scaled itself", [](Chain& w) {
+             w.b->SetLocalRotation(Quat::Euler(30, -60, 5));
+             w.b->SetLocalScale({0.5f, 2, 1.5f});
+         }},
+        {"looks elsewhere itself", [](Chain& w) { w.b->LookAt({-9, 4, 12}); }},
         {"root scaled to zero on one axis", [](Chain& w) { w.root->SetLocalScale({1, 0, 1}); }},
         {"re-parented keeping the world pose", [](Chain& w) { w.b->SetParent(w.d, true); }},
         {"re-parented keeping the local pose", [](Chain& w) { w.b->SetParent(w.d, false); }},
