@@ -218,3 +218,67 @@ TEST_F(Routines, RoutineFramesOfEverySizeStayTheirOwnWhileOthersComeAndGo) {
     EXPECT_EQ(k.broken, 0);
     EXPECT_EQ(k.intact + stopped, id);
 }
+
+namespace {
+
+// A routine whose frame holds a guard: the guard's end shows when the runner freed the frame.
+class Holder : public Behaviour {
+    ISLES_COMPONENT(Holder)
+public:
+    struct Guard {
+        int* freed;
+        ~Guard() { ++*freed; }
+    };
+    int* freed = nullptr;
+    RoutineHandle other;  // stopped from inside this one's resume when set
+    Routine Hold(int frames, int stopSelfAt) {
+        Guard g{freed};
+        for (int i = 0; i < frames; ++i) {
+            co_await NextFrame();
+            if (other) StopRoutine(*this, other);
+            if (i == stopSelfAt) StopAllRoutines(*this);
+        }
+    }
+};
+
+}  // namespace
+
+// However a routine ends, its frame is freed by the end of the tick in which it ended (at once when
+// it is stopped between ticks), and not before: the runner's clean-up must miss none of them.
+TEST_F(Routines, AnEndedRoutineIsFreedByTheEndOfThatTick) {
+    struct Case {
+        const char* what;
+        int frames, stopSelfAt;  // the routine ends by itself in the third tick, or never
+        std::function<void(Scene&, GameObject&, Holder&, RoutineHandle)> end;  // after two ticks
+        bool atOnce;
+    };
+    auto nothing = [](Scene&, GameObject&, Holder&, RoutineHandle) {};
+    const std::vector<Case> cases = {
+        {"finished", 3, -1, nothing, false},
+        {"stopped itself", 50, 2, nothing, false},
+        {"stopped by its handle", 50, -1, [](Scene&, GameObject&, Holder& h, RoutineHandle r) { StopRoutine(h, r); }, true},
+        {"its component's all stopped", 50, -1, [](Scene&, GameObject&, Holder& h, RoutineHandle) { StopAllRoutines(h); }, true},
+        {"its object switched off", 50, -1, [](Scene&, GameObject& go, Holder&, RoutineHandle) { go.SetActive(false); }, false},
+        {"its component destroyed", 50, -1, [](Scene& s, GameObject&, Holder& h, RoutineHandle) { s.Destroy(h); }, false},
+        {"stopped from inside another routine", 50, -1,
+         [](Scene&, GameObject&, Holder& h, RoutineHandle r) {
+             h.other = r;
+             StartRoutine(h, h.Hold(50, -1));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Scene s(1);
+        GameObject& go = s.CreateObject("h");
+        Holder& h = go.AddComponent<Holder>();
+        int freed = 0;
+        h.freed = &freed;
+        RoutineHandle r = StartRoutine(h, h.Hold(c.frames, c.stopSelfAt));
+        s.Tick(0.1f);
+        s.Tick(0.1f);
+        c.end(s, go, h, r);
+        EXPECT_EQ(freed, c.atOnce ? 1 : 0) << c.what << ": before the tick";
+        s.Tick(0.1f);
+        EXPECT_EQ(freed, 1) << c.what << ": after the tick";
+    }
+}
