@@ -182,6 +182,8 @@ bool AnyPassingInBox(btBroadphaseInterface& broadphase, const btVector3& lo, con
 // The world's broadphase (tests compare it between worlds) and its Bullet world (tests query it).
 const btBroadphaseInterface& BroadphaseOf(PhysicsWorld& world);
 btCollisionWorld& CollisionWorldOf(PhysicsWorld& world);
+// A body's angular velocity (a kinematic body's is worked out when asked for: see SteppedWorld).
+const btVector3& AngularVelocityOf(PhysicsWorld& world, btRigidBody& body);
 
 // A collider's frame in the world: its object's rotation, at its (scaled) centre.
 btTransform ColliderPose(const Collider& c);

@@ -907,6 +907,9 @@ int PhysicsWorld::CompoundBodies() const {
 
 const btBroadphaseInterface& physics_detail::BroadphaseOf(PhysicsWorld& world) { return world.Internals().broadphase; }
 btCollisionWorld& physics_detail::CollisionWorldOf(PhysicsWorld& world) { return world.Internals().world; }
+const btVector3& physics_detail::AngularVelocityOf(PhysicsWorld& world, btRigidBody& body) {
+    return world.Internals().world.AngularVelocity(body);
+}
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.state_) return;

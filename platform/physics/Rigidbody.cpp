@@ -73,7 +73,9 @@ void Rigidbody::SetVelocity(Vec3 v) {
     state_->body->setLinearVelocity(ToBt(v));
 }
 
-Vec3 Rigidbody::angularVelocity() const { return state_ ? FromBt(state_->body->getAngularVelocity()) : Vec3{}; }
+Vec3 Rigidbody::angularVelocity() const {
+    return state_ && world_ ? FromBt(physics_detail::AngularVelocityOf(*world_, *state_->body)) : Vec3{};
+}
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
     if (!state_ || isKinematic_) return;

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "platform/physics/TreeWalkStack.h"
 
 namespace isles::physics_detail {
@@ -403,6 +405,7 @@ void SteppedWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 }
 
 void SteppedWorld::removeRigidBody(btRigidBody* body) {
+    WorkOutTurn(*body);  // before it leaves its slot
     const btBroadphaseProxy* p = body->getBroadphaseHandle();
     const bool had = p != nullptr;
     const int group = had ? p->m_collisionFilterGroup : 0, mask = had ? p->m_collisionFilterMask : 0;
@@ -416,6 +419,7 @@ void SteppedWorld::removeRigidBody(btRigidBody* body) {
 
 void SteppedWorld::Step(btScalar dt) {
     if (orderDirty_) {
+        WorkOutTurns();  // their slots go
         std::sort(moving_.begin(), moving_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
             return a->getWorldArrayIndex() < b->getWorldArrayIndex();
         });
@@ -436,24 +440,66 @@ bool SameBits(const btTransform& a, const btTransform& b) { return std::memcmp(&
 
 }  // namespace
 
+// Whether nothing in this step can read a kinematic body's turn rate before the step is over:
+// Bullet's solver reads it only for bodies in contact manifolds or constraints (kinematic bodies
+// join no island while islands are split; solveConstraints below sees to the manifolds), its
+// sleep check only for bodies that may sleep, and actions, tick callbacks, contact callbacks or a
+// near callback of someone else's could read anything.
+bool SteppedWorld::TurnsMayWait() {
+    if (!getSimulationIslandManager()->getSplitIslands()) return false;
+    if (m_constraints.size() != 0 || m_actions.size() != 0) return false;
+    if (m_internalTickCallback || m_internalPreTickCallback) return false;
+    if (gContactAddedCallback || gContactProcessedCallback || gContactDestroyedCallback || gContactStartedCallback ||
+        gContactEndedCallback)
+        return false;
+    const btDispatcher* dispatcher = getDispatcher();
+    if (!dispatcher || typeid(*dispatcher) != typeid(btCollisionDispatcher)) return false;
+    return static_cast<const btCollisionDispatcher*>(dispatcher)->getNearCallback() == &btCollisionDispatcher::defaultNearCallback;
+}
+
 void SteppedWorld::saveKinematicState(btScalar timeStep) {
+    // Outside a step the list is the whole world's: no slot to reuse or to wait in.
+    const bool inStep = m_collisionObjects.size() == static_cast<int>(memo_.size());
+    if (!inStep) WorkOutTurns();
+    const bool mayWait = inStep && timeStep != 0 && TurnsMayWait();
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
         if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-        // Outside a step (or with a motion state, which supplies the pose) there is nothing to reuse.
-        if (m_collisionObjects.size() != static_cast<int>(memo_.size()) || body->getMotionState() || timeStep == 0) {
+        // A motion state supplies the pose: nothing to reuse.
+        if (!inStep || body->getMotionState() || timeStep == 0) {
             body->saveKinematicState(timeStep);
             continue;
         }
         KinematicMemo& m = memo_[static_cast<size_t>(i)];
         const btTransform& from = body->getInterpolationWorldTransform();
         const btTransform& to = body->getWorldTransform();
+        // Bullet's own update writes the velocities and the pose without counting a new revision;
+        // each setter here counts one. Bounds kept for the pose still hold (a kinematic body's
+        // follow its pose and shape only), so they stay kept: the step's bounds pass would
+        // otherwise work them out again.
+        const bool kept = body->getUserIndex2() == body->getUpdateRevisionInternal();
+        if (mayWait && body->getActivationState() == DISABLE_DEACTIVATION) {
+            // Bullet's linear part as it works it out, (to - from) times one over the step, the
+            // fourth lane zero; the turn rate waits for someone to ask (AngularVelocity), and a
+            // later step's update replaces it unasked, as Bullet's would.
+            const btScalar inverse = btScalar(1.0) / timeStep;
+            const btVector3& o0 = from.getOrigin();
+            const btVector3& o1 = to.getOrigin();
+            const btVector3 linear((o1.x() - o0.x()) * inverse, (o1.y() - o0.y()) * inverse, (o1.z() - o0.z()) * inverse);
+            m.waiting = body;
+            m.waitFrom = from;
+            m.waitTo = to;
+            m.waitStep = timeStep;
+            body->setLinearVelocity(linear);
+            body->setInterpolationLinearVelocity(linear);
+            body->setInterpolationWorldTransform(to);
+            if (kept) body->setUserIndex2(body->getUpdateRevisionInternal());
+            anyWaiting_ = true;
+            continue;
+        }
+        m.waiting = nullptr;
         if (m.body == body && m.step == timeStep && SameBits(m.from, from) && SameBits(m.to, to)) {
-            // Bullet would compute the same numbers again; the poses are already equal. Its own
-            // update writes the velocities without counting a new revision; each setter counts one.
-            // Bounds kept for this pose still hold (a kinematic body's follow its pose and shape
-            // only), so they stay kept: the step's bounds pass would otherwise work them out again.
-            const bool kept = body->getUserIndex2() == body->getUpdateRevisionInternal();
+            // Bullet would compute the same numbers again; the poses are already equal.
             body->setLinearVelocity(m.linear);
             body->setAngularVelocity(m.angular);
             body->setInterpolationLinearVelocity(m.linear);
@@ -469,6 +515,68 @@ void SteppedWorld::saveKinematicState(btScalar timeStep) {
         m.linear = body->getLinearVelocity();
         m.angular = body->getAngularVelocity();
     }
+}
+
+void SteppedWorld::solveConstraints(btContactSolverInfo& info) {
+    // The solver reads the velocities of every body in a contact manifold.
+    if (anyWaiting_ && getDispatcher()->getNumManifolds() != 0) WorkOutTurns();
+    btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+// A waiting turn rate, worked out by Bullet's own update on the poses it was left with (the body's
+// present pose, velocities and revision note are put back after).
+void SteppedWorld::WorkOutTurn(KinematicMemo& m) {
+    btRigidBody* body = m.waiting;
+    m.waiting = nullptr;
+    btVector3 angular;
+    if (m.body == body && m.step == m.waitStep && SameBits(m.from, m.waitFrom) && SameBits(m.to, m.waitTo)) {
+        angular = m.angular;
+    } else {
+        const bool kept = body->getUserIndex2() == body->getUpdateRevisionInternal();
+        const btTransform pose = body->getWorldTransform();
+        const btTransform interpolated = body->getInterpolationWorldTransform();
+        const btVector3 linear = body->getLinearVelocity(), interpolatedLinear = body->getInterpolationLinearVelocity();
+        body->setWorldTransform(m.waitTo);
+        body->setInterpolationWorldTransform(m.waitFrom);
+        body->saveKinematicState(m.waitStep);
+        m.body = body;
+        m.step = m.waitStep;
+        m.from = m.waitFrom;
+        m.to = m.waitTo;
+        m.linear = body->getLinearVelocity();
+        m.angular = angular = body->getAngularVelocity();
+        body->setWorldTransform(pose);
+        body->setInterpolationWorldTransform(interpolated);
+        body->setLinearVelocity(linear);
+        body->setInterpolationLinearVelocity(interpolatedLinear);
+        if (kept) body->setUserIndex2(body->getUpdateRevisionInternal());
+    }
+    const bool kept = body->getUserIndex2() == body->getUpdateRevisionInternal();
+    body->setAngularVelocity(angular);
+    body->setInterpolationAngularVelocity(angular);
+    if (kept) body->setUserIndex2(body->getUpdateRevisionInternal());
+}
+
+void SteppedWorld::WorkOutTurns() {
+    if (!anyWaiting_) return;
+    for (KinematicMemo& m : memo_)
+        if (m.waiting) WorkOutTurn(m);
+    anyWaiting_ = false;
+}
+
+void SteppedWorld::WorkOutTurn(const btRigidBody& body) {
+    if (!anyWaiting_) return;
+    for (KinematicMemo& m : memo_) {
+        if (m.waiting == &body) {
+            WorkOutTurn(m);
+            return;
+        }
+    }
+}
+
+const btVector3& SteppedWorld::AngularVelocity(btRigidBody& body) {
+    WorkOutTurn(body);
+    return body.getAngularVelocity();
 }
 
 }  // namespace isles::physics_detail

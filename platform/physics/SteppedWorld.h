@@ -32,7 +32,17 @@ public:
     // Bullet's own loop, but a kinematic body that stands still reuses the velocities its last
     // step worked out from the very same poses (the rotation part costs a matrix inverse and a
     // quaternion per body per step, and comes out a tiny non-zero turn, so it is kept, not zeroed).
+    // When nothing in the step can read it (see TurnsMayWait), a body that never sleeps gets its
+    // turn rate (angular and interpolated angular velocity) only when asked for: read it through
+    // AngularVelocity, not from the body, and give such a body no motion state. Everything else
+    // is set as Bullet sets it; taking the body out of the world works its turn rate out first.
     void saveKinematicState(btScalar timeStep) override;
+    // Bullet's, after working out the waiting turn rates when there are contacts to solve.
+    void solveConstraints(btContactSolverInfo& info) override;
+    // The body's angular velocity, a waiting one worked out first (bit for bit Bullet's).
+    const btVector3& AngularVelocity(btRigidBody& body);
+    // Works out every waiting turn rate (tests that read bodies directly call it).
+    void WorkOutTurns();
 
     // Bullet's updateSingleAabb for static and kinematic objects in the moving tree, done here
     // step for step: the same bounds, the same counters, the same leaf updates (Bullet's own tree
@@ -66,7 +76,14 @@ private:
         btTransform from, to;
         btScalar step = 0;
         btVector3 linear, angular;
+        // A turn rate not yet worked out: the body and the poses and step it is due for.
+        btRigidBody* waiting = nullptr;
+        btTransform waitFrom, waitTo;
+        btScalar waitStep = 0;
     };
+    bool TurnsMayWait();
+    void WorkOutTurn(KinematicMemo& m);
+    void WorkOutTurn(const btRigidBody& body);
 
     // The proxies of the world by filter: how many have each group and mask (filters are set when
     // a proxy is made; platform/physics changes one by taking the object out and back in).
@@ -90,6 +107,7 @@ private:
     btAlignedObjectArray<btCollisionObject*> ordered_;  // the same, in the world list's order
     bool orderDirty_ = true;
     std::vector<KinematicMemo> memo_;
+    bool anyWaiting_ = false;
     btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is exactly Bullet's dbvt one
     std::vector<const btDbvtNode*> walkStack_;  // the tree walks' stack, kept from walk to walk
     std::vector<FilterCount> filters_;

@@ -111,6 +111,7 @@ std::vector<btScalar> Script(Rig<World>& rig) {
         if (frame == 80) rig.RemoveStatic(7);  // while the pusher stands still
         if (frame == 85) rig.AddStatic(rig.ball, {-0.5f, 0.3f, -1.5f});
         rig.Step(frame);
+        if constexpr (std::is_same_v<World, SteppedWorld>) rig.world.WorkOutTurns();  // read from the body below
         const btRigidBody& pusher = *rig.bodies[0];
         for (const btVector3* v : {&pusher.getLinearVelocity(), &pusher.getAngularVelocity(),
                                    &pusher.getInterpolationLinearVelocity(), &pusher.getInterpolationAngularVelocity()})
@@ -354,6 +355,96 @@ TEST(PhysicsSteppedWorld, PairSearchesLeftOutLeaveTheBroadphaseExactlyAsBulletDo
     EXPECT_GT(shortCounts, 100);
     EXPECT_GE(shortCountsWithPairs, 1);
     EXPECT_LT(shortCounts, 180);
+}
+
+namespace {
+
+template <class World>
+const btVector3& TurnRate(Rig<World>& rig, btRigidBody& b) {
+    if constexpr (std::is_same_v<World, SteppedWorld>) return rig.world.AngularVelocity(b);
+    else return b.getAngularVelocity();
+}
+
+struct TurnLog {
+    std::vector<uint32_t> bits;  // everything read, in order
+    int staleReads = 0;          // bodies whose turn rate was still waiting when read
+};
+
+// Kinematic walkers that turn as they go round among statics, so a step has nothing to solve and
+// their turn rates wait; each is read now and then, most are replaced unread by the next step.
+// One only turns, one stands still for a while; between steps a ball comes and goes (the walkers
+// push it: the solver needs their turn rates), a walker is taken out (and read while out) and put
+// back, and one standing still may sleep for a while (its sleep check reads its velocities).
+template <class World>
+void TurnScript(Rig<World>& rig, TurnLog& log) {
+    auto put = [&log](const void* p, size_t n) {
+        const size_t at = log.bits.size();
+        log.bits.resize(at + n / 4);
+        std::memcpy(log.bits.data() + at, p, n);
+    };
+    rig.AddStatic(rig.ground, {0, -0.5f, 0});
+    for (int i = 0; i < 12; ++i) rig.AddStatic(rig.ball, {static_cast<float>(i % 4) * 2 - 3, 0.4f, static_cast<float>(i / 4) * 2 - 2});
+    const size_t walkers = 7;
+    for (size_t i = 0; i < walkers; ++i) rig.AddBody(rig.ball, {static_cast<float>(i) - 3, 0.5f, -3}, true);
+    size_t ball = 0;
+    for (int frame = 0; frame < 160; ++frame) {
+        if (frame == 40) {
+            rig.AddBody(rig.ball, {3 * std::cos(1.9f), 0.45f, 3 * std::sin(1.9f)}, false);  // on walker 1's way
+            ball = rig.bodies.size() - 1;
+        }
+        if (frame == 80) rig.RemoveBody(ball);
+        if (frame == 110) rig.world.addRigidBody(rig.bodies[5].get(), 8, 4);
+        if (frame == 120) rig.bodies[6]->forceActivationState(ACTIVE_TAG);
+        if (frame == 130) rig.bodies[6]->forceActivationState(DISABLE_DEACTIVATION);
+        for (size_t i = 0; i < walkers; ++i) {
+            if (i == 5 && frame >= 100 && frame < 110) continue;  // out of the world
+            if (i == 3 && frame >= 50 && frame < 70) continue;    // standing still
+            if (i == 6 && frame >= 115 && frame < 135) continue;  // still while it may sleep
+            btRigidBody& b = *rig.bodies[i];
+            const float a = 0.03f * static_cast<float>(frame) + static_cast<float>(i);
+            btTransform t = b.getWorldTransform();
+            if (i != 4) t.setOrigin(btVector3(3 * std::cos(a), 0.5f, 3 * std::sin(a)));  // walker 4 only turns
+            t.setRotation(btQuaternion(btVector3(0, 1, 0), -a));
+            b.setWorldTransform(t);
+        }
+        rig.Step(80);  // a frame at which the rig's own pusher stands still: the script moves the walkers
+        if (frame == 100) rig.world.removeRigidBody(rig.bodies[5].get());
+        for (size_t i = 0; i < walkers; ++i) {
+            btRigidBody& b = *rig.bodies[i];
+            put(&b.getLinearVelocity(), 16);
+            put(&b.getInterpolationLinearVelocity(), 16);
+            put(&b.getInterpolationWorldTransform(), sizeof(btTransform));
+            if ((frame + static_cast<int>(i)) % 7 != 0 && frame != 159 && !(i == 5 && frame == 100)) continue;
+            const btVector3 raw = b.getAngularVelocity();
+            const btVector3& rate = TurnRate(rig, b);
+            if (std::memcmp(&raw, &rate, 16) != 0) ++log.staleReads;
+            put(&rate, 16);
+            put(&b.getInterpolationAngularVelocity(), 16);
+        }
+        const btScalar sleepy = rig.bodies[6]->getDeactivationTime();
+        put(&sleepy, 4);
+        if (frame >= 40 && frame < 80) {
+            const btRigidBody& pushed = *rig.bodies[ball];
+            put(&pushed.getWorldTransform(), sizeof(btTransform));
+            put(&pushed.getLinearVelocity(), 16);
+            put(&pushed.getAngularVelocity(), 16);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(PhysicsSteppedWorld, TurnRatesWorkedOutWhenAskedForAreBulletsOwn) {
+    Rig<btDiscreteDynamicsWorld> plain;
+    Rig<SteppedWorld> ours;
+    TurnLog a, b;
+    TurnScript(plain, a);
+    TurnScript(ours, b);
+    ASSERT_EQ(a.bits.size(), b.bits.size());
+    for (size_t i = 0; i < a.bits.size(); ++i) ASSERT_EQ(a.bits[i], b.bits[i]) << "value " << i;
+    // The ball was pushed, and most turn rates read had waited.
+    EXPECT_EQ(a.staleReads, 0);
+    EXPECT_GT(b.staleReads, 50);
 }
 
 namespace {
