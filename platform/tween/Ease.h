@@ -24,6 +24,14 @@ namespace isles {
 
 constexpr float kBackOvershoot = 1.70158f;
 
+// The two eases that take a cosine, in parts, so that a walk can work out many cosines together:
+// EaseFromCos(e, t, Cos(CosArgument(e, t))) is EaseValue(e, t) where EaseTakesCos(e).
+inline bool EaseTakesCos(Ease ease) { return ease == Ease::InOutSine || ease == Ease::Flash; }
+inline float CosArgument(Ease ease, float t) { return ease == Ease::Flash ? 4.0f * kPi * t : kPi * t; }
+inline float EaseFromCos(Ease ease, float t, float c) {
+    return ease == Ease::Flash ? 1.0f - (1.0f - t) * std::fabs(c) : 0.5f * (1.0f - c);
+}
+
 // Inline: the tween walk calls it for every tween every frame.
 inline float EaseValue(Ease ease, float t) {
     switch (ease) {
@@ -34,8 +42,8 @@ inline float EaseValue(Ease ease, float t) {
             float u = t - 1.0f;
             return 1.0f + (kBackOvershoot + 1.0f) * u * u * u + kBackOvershoot * u * u;
         }
-        case Ease::InOutSine: return 0.5f * (1.0f - Cos(kPi * t));
-        case Ease::Flash: return 1.0f - (1.0f - t) * std::fabs(Cos(4.0f * kPi * t));
+        case Ease::InOutSine: return EaseFromCos(Ease::InOutSine, t, Cos(CosArgument(Ease::InOutSine, t)));
+        case Ease::Flash: return EaseFromCos(Ease::Flash, t, Cos(CosArgument(Ease::Flash, t)));
     }
     return t;
 }

@@ -205,7 +205,7 @@ void TweenManager::Capture(Data& t, Object& target) {
 }
 
 // Inline (only the walk calls it): one call and one switch less per tween and frame.
-inline void TweenManager::Apply(Data& t, Object& target, float e) {
+[[gnu::always_inline]] inline void TweenManager::Apply(Data& t, Object& target, float e) {
     auto lerp3 = [&] {
         return Vec3{t.start[0] + (t.end[0] - t.start[0]) * e, t.start[1] + (t.end[1] - t.start[1]) * e,
                     t.start[2] + (t.end[2] - t.start[2]) * e};
@@ -238,33 +238,100 @@ inline void TweenManager::Apply(Data& t, Object& target, float e) {
     }
 }
 
+namespace {
+
+// Asks the cache for every line of an object, without waiting for them.
+inline void Prefetch(const Object* object, size_t size) {
+    const char* p = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + size - 1);
+    for (size_t offset = 64; offset < size - 1; offset += 64) __builtin_prefetch(p + offset);
+}
+
+// By TweenProperty.
+constexpr size_t kTargetSize[] = {sizeof(Transform), sizeof(Transform), sizeof(Transform), sizeof(Transform),
+                                  sizeof(Transform), sizeof(UiRect),    sizeof(OpacityGroup)};
+
+// From this many tweens on, the walk no longer finds their objects in the cache from one frame
+// to the next, and it waits on memory more than on arithmetic (see Walk).
+constexpr size_t kWideFrom = 4096;
+
+}  // namespace
+
 void TweenManager::Tick() {
+    if (tweens_.size() >= kWideFrom)
+        Walk<true>();
+    else
+        Walk<false>();
+    // Callbacks may create or kill tweens: run them after the walk, from moved-out copies.
+    for (uint32_t slot : completed_) {
+        auto callback = std::move(callbacks_[slot]);
+        callbacks_[slot] = nullptr;
+        if (callback) callback();
+    }
+    if (anyDead_) Compact();
+}
+
+// The walk goes in runs of up to kDueRun tweens, in three steps: each tween's time and progress,
+// then the eased values of the run together, then the writes and completions in order.
+// - An ease is a chain of some thirty dependent operations. In a loop of their own the eases of a
+//   run overlap, where between two writes each would wait for the one before.
+// - The checks of target and link come first in a narrow walk. A wide one only asks the cache for
+//   its targets in the first step and checks them with the writes, by which time they have come;
+//   reading them in the first step would stall it on each.
+// - Neither order changes anything seen: a write never changes an object's life, a link or what
+//   the object table holds, and a tween that fails its check ends without a write or a callback
+//   whatever its record says. Taking a start value reads the target, so that tween is checked at
+//   once, after the writes due before it.
+template <bool kWide>
+void TweenManager::Walk() {
     const Time& time = scene_.GetTime();
     const double gameDt = time.deltaTime, realDt = time.unscaledDeltaTime;
     const int64_t frame = time.frameCount;
     const ObjectTable& table = scene_.Objects();
     completed_.clear();
+    Due due[kDueRun];
+    size_t n = 0;
     for (Data& t : tweens_) {
         if (t.dead) continue;
         Object* target = table.Get(t.target);
-        if (!target || target->IsDestroying()) {
-            t.dead = anyDead_ = true;
+        if constexpr (kWide) {
+            if (target) Prefetch(target, kTargetSize[static_cast<size_t>(t.property)]);
+            due[n++] = {&t, target, 0, t.ease, Due::kCheck};
+        } else {
+            if (!Alive(t, target)) continue;
+        }
+        auto keep = [&] {
+            if (n == kDueRun) {
+                WriteDue<kWide>(due, n);
+                n = 0;
+            }
+        };
+        if (t.createdFrame == frame) {
+            keep();
             continue;
         }
-        if (!t.link.IsNull()) {
-            Object* link = t.link.GetObject();
-            if (!link || link->IsDestroying()) {
-                t.dead = anyDead_ = true;
-                continue;
-            }
-        }
-        if (t.createdFrame == frame) continue;
         double dt = t.unscaled ? realDt : gameDt;
-        if (dt <= 0 && t.started) continue;
+        if (dt <= 0 && t.started) {
+            keep();
+            continue;
+        }
         t.elapsed += dt;
         double run = t.elapsed - t.delay;
-        if (run + kTimeEpsilon < 0) continue;
+        if (run + kTimeEpsilon < 0) {
+            keep();
+            continue;
+        }
         if (!t.started) {
+            if constexpr (kWide) {
+                WriteDue<kWide>(due, n - 1);
+                n = 0;
+                if (!Alive(t, target)) continue;
+                due[n++] = {&t, target, 0, t.ease, Due::kCheck};
+            } else {
+                WriteDue<kWide>(due, n);
+                n = 0;
+            }
             Capture(t, *target);
             t.started = true;
         }
@@ -287,19 +354,64 @@ void TweenManager::Tick() {
             }
         }
         bool backwards = t.yoyo && (loop & 1) != 0;
-        Apply(t, *target, EaseValue(t.ease, static_cast<float>(backwards ? 1.0 - u : u)));
-        if (finished) {
+        float progress = static_cast<float>(backwards ? 1.0 - u : u);
+        Due::Step step = finished ? Due::kLast : Due::kWrite;
+        if constexpr (kWide) {
+            due[n - 1].value = progress;
+            due[n - 1].step = step;
+        } else {
+            due[n++] = {&t, target, progress, t.ease, step};
+        }
+        keep();
+    }
+    WriteDue<kWide>(due, n);
+}
+
+// False (and the tween ended) when its target or link is gone or going.
+inline bool TweenManager::Alive(Data& t, const Object* target) {
+    if (!target || target->IsDestroying()) {
+        t.dead = anyDead_ = true;
+        return false;
+    }
+    if (!t.link.IsNull()) {
+        Object* link = t.link.GetObject();
+        if (!link || link->IsDestroying()) {
+            t.dead = anyDead_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+template <bool kWide>
+void TweenManager::WriteDue(Due* due, size_t n) {
+    // The cosines of the run go to CosMany together; the other eases are worked out on the way.
+    float cosines[kDueRun];
+    size_t m = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Due& d = due[i];
+        if (kWide && d.step == Due::kCheck) continue;
+        if (EaseTakesCos(d.ease))
+            cosines[m++] = CosArgument(d.ease, d.value);
+        else
+            d.value = EaseValue(d.ease, d.value);
+    }
+    CosMany(cosines, m);
+    m = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Due& d = due[i];
+        // Taken in the order they were given, also for a tween that fails its check below.
+        if (d.step != Due::kCheck && EaseTakesCos(d.ease)) d.value = EaseFromCos(d.ease, d.value, cosines[m++]);
+        Data& t = *d.tween;
+        if constexpr (kWide) {
+            if (!Alive(t, d.target) || d.step == Due::kCheck) continue;
+        }
+        Apply(t, *d.target, d.value);
+        if (d.step == Due::kLast) {
             t.dead = anyDead_ = true;
             if (t.hasCallback) completed_.push_back(t.slot);
         }
     }
-    // Callbacks may create or kill tweens: run them after the walk, from moved-out copies.
-    for (uint32_t slot : completed_) {
-        auto callback = std::move(callbacks_[slot]);
-        callbacks_[slot] = nullptr;
-        if (callback) callback();
-    }
-    if (anyDead_) Compact();
 }
 
 void TweenManager::Compact() {

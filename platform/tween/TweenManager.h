@@ -125,6 +125,24 @@ private:
     static Data* Find(const Tween& handle, TweenManager** owner = nullptr);
     void Capture(Data& t, Object& target);
     void Apply(Data& t, Object& target, float eased);
+    template <bool kWide>
+    void Walk();
+    bool Alive(Data& t, const Object* target);
+    // A live tween of the walk's current run: to be checked only (a wide walk checks with the
+    // writes), or also written (its progress, then its eased value), and whether that write is
+    // its last. The target is the object table's answer, null when the object is gone.
+    struct Due {
+        enum Step : uint8_t { kCheck, kWrite, kLast };
+        Data* tween;
+        Object* target;
+        float value;
+        Ease ease;
+        Step step;
+    };
+    static constexpr size_t kDueRun = 64;
+    // Eases the run, then writes it in order and notes the ends.
+    template <bool kWide>
+    void WriteDue(Due* due, size_t n);
     void Compact();
 
     SceneContext& scene_;

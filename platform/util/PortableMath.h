@@ -36,24 +36,31 @@ inline void TwoSum(double a, double b, double& s, double& e) {
     e = ea + eb;
 }
 
+// Two doubles side by side (the vector extension GCC and clang share). Each operation acts on
+// each lane exactly as it does on a lone double, so a lane ends with the very bits of the plain
+// code; the short cosine below is written once for both. A target without vector registers
+// does the lanes one after the other.
+typedef double Double2 __attribute__((vector_size(16)));
+
 // c[0] + c[1]·z + ... + c[7]·z^7 in Estrin's order (pairs, then pairs of pairs): three
-// dependent steps where Horner's order takes eight.
-inline double Poly8(const double (&c)[8], double z) {
-    double z2 = z * z;
-    double z4 = z2 * z2;
-    double a0 = c[1] * z;
+// dependent steps where Horner's order takes eight. D is double or Double2.
+template <class D>
+inline D Poly8(const double (&c)[8], D z) {
+    D z2 = z * z;
+    D z4 = z2 * z2;
+    D a0 = c[1] * z;
     a0 = a0 + c[0];
-    double a1 = c[3] * z;
+    D a1 = c[3] * z;
     a1 = a1 + c[2];
-    double a2 = c[5] * z;
+    D a2 = c[5] * z;
     a2 = a2 + c[4];
-    double a3 = c[7] * z;
+    D a3 = c[7] * z;
     a3 = a3 + c[6];
-    double b0 = a1 * z2;
+    D b0 = a1 * z2;
     b0 = b0 + a0;
-    double b1 = a3 * z2;
+    D b1 = a3 * z2;
     b1 = b1 + a2;
-    double p = b1 * z4;
+    D p = b1 * z4;
     return p + b0;
 }
 
@@ -151,12 +158,24 @@ constexpr double kShortCosLimit = 3.1416;  // π and a little (the float nearest
 constexpr double kShortSinFloor = 0x1p-27;  // below it sin x is x, kept with its sign, by the reduced path
 constexpr double kHalfPiHi = 0x1.921fb54442d18p+0, kHalfPiLo = 0x1.1a62633145c07p-54;  // π/2 = hi + lo
 
-inline double SinShort(double r) {
-    double z = r * r;
-    double p = Poly8(kSinTerms, z);
-    double rz = r * z;
-    double tail = rz * p;
+template <class D>
+inline D SinShort(D r) {
+    D z = r * r;
+    D p = Poly8(kSinTerms, z);
+    D rz = r * z;
+    D tail = rz * p;
     return r + tail;
+}
+
+// Cos's short way for |x| = a: sin(π/2 − a), and the two ends of its rounding test.
+template <class D>
+inline void CosShort(D a, D& v, D& below, D& above) {
+    D r = kHalfPiHi - a;
+    r = r + kHalfPiLo;
+    v = SinShort(r);
+    D slack = v * 0x1p-40;
+    below = v - slack;
+    above = v + slack;
 }
 
 // True when every double within 2^-40 of v (relative) rounds to one float: v's, which `out`
@@ -183,13 +202,31 @@ inline float Sin(float x) {
 inline float Cos(float x) {
     using namespace portable_detail;
     const double d = x, a = std::fabs(d);
-    float f;
     if (a <= kShortCosLimit) {
-        double r = kHalfPiHi - a;
-        r = r + kHalfPiLo;
-        if (RoundsSurely(SinShort(r), f)) return f;
+        double v, below, above;
+        CosShort(a, v, below, above);
+        if (static_cast<float>(below) == static_cast<float>(above)) return static_cast<float>(v);
     }
     return static_cast<float>(CosDouble(d));
+}
+// x[i] = Cos(x[i]) for n floats. Two at a time through the short way in the two
+// lanes of a Double2, with Cos's own operations in Cos's order; a lane that leaves the short way
+// (too large, or too near a rounding tie) asks Cos itself. A lone call is one chain of some thirty
+// dependent operations; here one chain serves two, and the pairs overlap.
+inline void CosMany(float* x, size_t n) {
+    using namespace portable_detail;
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const float x0 = x[i], x1 = x[i + 1];
+        const Double2 a = {std::fabs(static_cast<double>(x0)), std::fabs(static_cast<double>(x1))};
+        Double2 v, below, above;
+        CosShort(a, v, below, above);
+        const bool sure0 = a[0] <= kShortCosLimit && static_cast<float>(below[0]) == static_cast<float>(above[0]);
+        const bool sure1 = a[1] <= kShortCosLimit && static_cast<float>(below[1]) == static_cast<float>(above[1]);
+        x[i] = sure0 ? static_cast<float>(v[0]) : Cos(x0);
+        x[i + 1] = sure1 ? static_cast<float>(v[1]) : Cos(x1);
+    }
+    if (i < n) x[i] = Cos(x[i]);
 }
 inline float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
 inline float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "UiTestParts.h"
@@ -238,7 +241,182 @@ TEST_F(Tweening, TheNewestTweenOnATargetHasTheLastWord) {
     EXPECT_EQ(t.localScale().x, 1);
 }
 
+TEST_F(Tweening, AStartValueTakenMidWalkFollowsTheWritesBeforeIt) {
+    // Enough tweens ahead of the pair that the start falls in a later run of the walk than the
+    // first tween on the target.
+    for (int i = 0; i < 150; ++i)
+        Tweens::Scale(scene.CreateObject("filler").transform(), 2, 1).SetEase(Ease::InOutSine).SetLoops(-1, true);
+    GameObject& twin = scene.CreateObject("twin");
+    Tweens::Scale(t, 3, 1).SetEase(Ease::InOutSine);
+    for (int i = 0; i < 30; ++i)
+        Tweens::Scale(scene.CreateObject("filler").transform(), 2, 1).SetEase(Ease::Flash).SetLoops(-1, true);
+    Tweens::Scale(twin.transform(), 3, 1).SetEase(Ease::InOutSine);
+    Tweens::Scale(t, 10, 1).SetDelay(0.5f).SetEase(Ease::Linear);
+    Step(5);  // the delay ends: the second tween starts (and writes) from the first one's write
+    EXPECT_EQ(t.localScale(), twin.transform().localScale());
+    const float start = twin.transform().localScale().x;
+    EXPECT_NEAR(start, 2, 1e-5f);
+    Step(5);
+    EXPECT_NEAR(t.localScale().x, start + (10 - start) * 0.5f, 1e-4f);
+}
+
 }  // namespace
+
+// Every property and ease, in runs longer than the walk's (70 tweens), each on its own object:
+// walked together, each gets the very bits it gets walked alone.
+TEST(TweenWalk, ManyTweensTogetherGiveEachTheBitsItGetsAlone) {
+    struct World {
+        Scene scene{1};
+        std::vector<GameObject*> objects;
+    };
+    auto make = [](World& w, int i) {
+        GameObject& go = w.scene.CreateObject("t");
+        w.objects.push_back(&go);
+        Transform& tr = go.transform();
+        float f = static_cast<float>(i);
+        tr.SetLocalPosition({f, 1, -f});
+        Tween tw;
+        switch (i % 7) {
+            case 0: tw = Tweens::Move(tr, {-f, 2, f}, 0.3f + 0.01f * f); break;
+            case 1: tw = Tweens::LocalMove(tr, {f, -3, 2}, 0.45f); break;
+            case 2: tw = Tweens::Rotate(tr, Quat::FromYaw(f * 7), 0.35f); break;
+            case 3: tw = Tweens::LocalRotate(tr, Quat::Euler({f, 2 * f, 30}), 0.5f); break;
+            case 4: tw = Tweens::Scale(tr, {1 + f / 50, 2, 0.5f}, 0.25f + 0.005f * f); break;
+            case 5: tw = Tweens::AnchorMove(go.AddComponent<UiRect>(), {f, -2 * f}, 0.4f); break;
+            default: tw = Tweens::Fade(go.AddComponent<OpacityGroup>(), 0.1f, 0.3f); break;
+        }
+        const Ease eases[] = {Ease::Linear, Ease::OutQuad, Ease::InBack, Ease::OutBack, Ease::InOutSine, Ease::Flash};
+        tw.SetEase(eases[i % 6]);
+        if (i % 3 == 0) tw.SetDelay(0.05f * static_cast<float>(i % 5));
+        if (i % 4 != 1) tw.SetLoops(i % 4 == 0 ? -1 : 2 + i % 3, i % 2 == 0);
+    };
+    auto bits = [](GameObject& go, std::vector<uint32_t>& out) {
+        auto put = [&](float v) {
+            uint32_t b;
+            std::memcpy(&b, &v, sizeof b);
+            out.push_back(b);
+        };
+        const Transform& tr = go.transform();
+        for (float v : {tr.localPosition().x, tr.localPosition().y, tr.localPosition().z, tr.localRotation().x,
+                        tr.localRotation().y, tr.localRotation().z, tr.localRotation().w, tr.localScale().x,
+                        tr.localScale().y, tr.localScale().z})
+            put(v);
+        if (auto* r = go.GetComponent<UiRect>()) put(r->anchoredPosition.x), put(r->anchoredPosition.y);
+        if (auto* g = go.GetComponent<OpacityGroup>()) put(g->alpha);
+    };
+    constexpr int kCount = 70;
+    World together;
+    std::vector<std::unique_ptr<World>> alone;
+    for (int i = 0; i < kCount; ++i) {
+        make(together, i);
+        alone.push_back(std::make_unique<World>());
+        make(*alone.back(), i);
+    }
+    for (int frame = 0; frame < 45; ++frame) {
+        together.scene.Tick(1.0f / 30);
+        for (int i = 0; i < kCount; ++i) {
+            alone[i]->scene.Tick(1.0f / 30);
+            std::vector<uint32_t> a, b;
+            bits(*together.objects[i], a);
+            bits(*alone[i]->objects[0], b);
+            ASSERT_EQ(a, b) << "tween " << i << " on frame " << frame;
+        }
+    }
+}
+
+// From a few thousand tweens on, the walk checks targets with the writes instead of first. With
+// tweens on shared targets, starts that read what was written earlier in the frame, ends, kills,
+// destroyed targets and links and callbacks that make tweens, it must do exactly what the
+// narrow walk does.
+TEST(TweenWalk, AWideWalkDoesWhatTheNarrowOneDoes) {
+    struct World {
+        Scene scene{1};
+        std::vector<GameObject*> objects;
+        std::vector<Tween> handles;
+        std::vector<std::string> log;
+        int fillers = 0;
+    };
+    auto build = [](World& w, int fillers) {
+        w.fillers = fillers;
+        for (int i = 0; i < fillers; ++i)
+            Tweens::Fade(w.scene.CreateObject("f").AddComponent<OpacityGroup>(), 0, 0.5f).SetLoops(-1, true);
+        GameObject& root = w.scene.CreateObject("root");
+        for (int i = 0; i < 24; ++i) {
+            GameObject& go = w.scene.CreateObject("o", i % 3 ? &root.transform() : nullptr);
+            go.AddComponent<UiRect>();
+            go.AddComponent<OpacityGroup>();
+            w.objects.push_back(&go);
+        }
+        GameObject& owner = w.scene.CreateObject("owner");
+        w.objects.push_back(&owner);
+        const Ease eases[] = {Ease::Linear, Ease::OutQuad, Ease::InBack, Ease::OutBack, Ease::InOutSine, Ease::Flash};
+        for (int k = 0; k < 120; ++k) {
+            GameObject& go = *w.objects[(k * 7) % 24];
+            Transform& tr = go.transform();
+            float f = static_cast<float>(k);
+            Tween tw;
+            switch (k % 7) {
+                case 0: tw = Tweens::Move(tr, {f, 1, 2}, 0.2f + 0.01f * f); break;
+                case 1: tw = Tweens::LocalMove(tr, {-f, 0, 1}, 0.3f); break;
+                case 2: tw = Tweens::Rotate(tr, Quat::FromYaw(f * 11), 0.4f); break;
+                case 3: tw = Tweens::LocalRotate(tr, Quat::FromYaw(-f * 5), 0.25f); break;
+                case 4: tw = Tweens::Scale(tr, 1 + f / 40, 0.35f); break;
+                case 5: tw = Tweens::AnchorMove(*go.GetComponent<UiRect>(), {f, f}, 0.3f); break;
+                default: tw = Tweens::Fade(*go.GetComponent<OpacityGroup>(), f / 120, 0.2f); break;
+            }
+            tw.SetEase(eases[k % 6]).SetDelay(0.1f * static_cast<float>(k % 9));
+            if (k % 5 == 0) tw.SetLoops(-1, true);
+            else if (k % 5 == 1) tw.SetLoops(3, true);
+            if (k % 11 == 0) tw.SetUnscaled();
+            if (k % 13 == 0) tw.SetLink(owner);
+            tw.OnComplete([&w, k, &go] {
+                w.log.push_back(std::to_string(k));
+                if (k % 4 == 0) Tweens::Scale(go.transform(), 0.5f, 0.3f).SetEase(Ease::InOutSine);
+            });
+            w.handles.push_back(tw);
+        }
+    };
+    auto frame = [](World& w, int f) {
+        if (f == 12) w.scene.Destroy(*w.objects[5]);
+        if (f == 20) w.handles[33].Kill(), w.handles[34].Kill();
+        if (f == 25) w.scene.Destroy(*w.objects[24]);  // the owner the linked tweens name
+        if (f == 30) w.scene.GetTime().timeScale = 0;
+        if (f == 34) w.scene.GetTime().timeScale = 1;
+        w.scene.Tick(1.0f / 20);
+    };
+    auto state = [](World& w) {
+        std::vector<uint32_t> out;
+        auto put = [&](float v) {
+            uint32_t b;
+            std::memcpy(&b, &v, sizeof b);
+            out.push_back(b);
+        };
+        for (int i = 0; i < 24; ++i) {
+            if (i == 5) continue;  // destroyed on frame 12
+            GameObject& go = *w.objects[i];
+            const Transform& tr = go.transform();
+            for (float v : {tr.localPosition().x, tr.localPosition().y, tr.localPosition().z, tr.localRotation().x,
+                            tr.localRotation().y, tr.localRotation().z, tr.localRotation().w, tr.localScale().x,
+                            go.GetComponent<UiRect>()->anchoredPosition.x, go.GetComponent<OpacityGroup>()->alpha})
+                put(v);
+        }
+        out.push_back(static_cast<uint32_t>(w.scene.Service<TweenManager>()->ActiveCount() - w.fillers));
+        for (const Tween& h : w.handles) out.push_back(h.IsActive());
+        return out;
+    };
+    World narrow, wide;
+    build(narrow, 0);
+    build(wide, 4200);
+    for (int f = 0; f < 60; ++f) {
+        frame(narrow, f);
+        frame(wide, f);
+        const std::vector<uint32_t> a = state(narrow), b = state(wide);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << f << ", value " << i;
+        ASSERT_EQ(narrow.log, wide.log) << "frame " << f;
+    }
+    EXPECT_GT(narrow.log.size(), 20u);
+}
 
 // A handle names its manager by id: kept past its scene, or carried to another thread, it does
 // nothing, and it never reaches a tween of a later scene that took the same slot.
