@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 #include "platform/util/PortableMath.h"
 
@@ -122,11 +121,26 @@ TEST(PortableMath, TheShortWayGivesTheReducedPathsFloats) {
 TEST(PortableMath, CosManyGivesCosOwnFloats) {
     uint32_t stride = 101;
     if (const char* s = std::getenv("ISLES_TRIG_STRIDE")) stride = static_cast<uint32_t>(std::max(1L, std::atol(s)));
-    std::vector<float> xs;
+    int64_t wrong = 0;
+    float given[9], batch[9];
+    size_t n = 0, length = 1;
+    auto flush = [&] {
+        std::memcpy(batch, given, n * sizeof(float));
+        CosMany(batch, n);
+        for (size_t j = 0; j < n; ++j)
+            if (Bits(batch[j]) != Bits(Cos(given[j])) && wrong++ < 5)
+                ADD_FAILURE() << "CosMany at " << std::hexfloat << given[j] << ": " << batch[j] << ", Cos " << Cos(given[j]);
+        n = 0;
+        length = length % 9 + 1;
+    };
+    auto feed = [&](float x) {
+        given[n++] = x;
+        if (n == length) flush();
+    };
     const uint32_t end = Bits(3.1416f) + 2;
     for (uint64_t b = 0; b < end; b += stride) {
-        xs.push_back(FromBits(static_cast<uint32_t>(b)));
-        xs.push_back(-FromBits(static_cast<uint32_t>(b)));
+        feed(FromBits(static_cast<uint32_t>(b)));
+        feed(-FromBits(static_cast<uint32_t>(b)));
     }
     const float inf = std::numeric_limits<float>::infinity();
     for (float x : {0x1.000002p-12f, 0x1.bb67bp-12f, 0x1.1e377ap-11f, 0x1.cd82b6p-11f, 0x1.58a68cp-10f,
@@ -134,20 +148,10 @@ TEST(PortableMath, CosManyGivesCosOwnFloats) {
                     0x1.bf4e1cp-3f, 1.5708f, 1.5707963f, 1.5707964f, 3.1416f, 3.1415927f, 3.14159274f, 3.1416003f,
                     0x1p-149f, 0x1p-27f, 6.2831855f, 12.566371f, 1e5f, 3e8f, inf, -inf,
                     std::numeric_limits<float>::quiet_NaN()})
-        xs.push_back(x), xs.push_back(-x);
-    for (float x = 3.0f; x < 12.6f; x += 0.01337f) xs.push_back(x);  // a flash's angles, up to 4π
-    int64_t wrong = 0;
-    std::vector<float> batch;
+        feed(x), feed(-x);
+    for (float x = 3.0f; x < 12.6f; x += 0.01337f) feed(x);  // a flash's angles, up to 4π
+    flush();
     CosMany(nullptr, 0);
-    for (size_t i = 0, k = 0, length = 0; i < xs.size(); i += length, ++k) {
-        length = std::min(1 + k % 9, xs.size() - i);
-        batch.assign(xs.begin() + static_cast<std::ptrdiff_t>(i), xs.begin() + static_cast<std::ptrdiff_t>(i + length));
-        CosMany(batch.data(), batch.size());
-        for (size_t j = 0; j < length; ++j)
-            if (Bits(batch[j]) != Bits(Cos(xs[i + j])) && wrong++ < 5)
-                ADD_FAILURE() << "CosMany at " << std::hexfloat << xs[i + j] << ": " << batch[j] << ", Cos "
-                              << Cos(xs[i + j]);
-    }
     EXPECT_EQ(wrong, 0);
 }
 
