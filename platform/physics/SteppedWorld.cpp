@@ -54,6 +54,9 @@ SteppedWorld::SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broa
     // A subclass could do its own setAabb: only Bullet's very type takes the short way.
     if (broadphase && typeid(*broadphase) == typeid(btDbvtBroadphase)) dbvt_ = static_cast<btDbvtBroadphase*>(broadphase);
     walkStack_.resize(128);  // deeper trees grow it once
+    // Room for every group and mask a world of 32 layers is likely to use: a filter first seen
+    // mid-game (a body on a layer nothing stood on yet) must not allocate in a steady frame.
+    filters_.reserve(64);
 }
 
 void SteppedWorld::UpdateBounds(btCollisionObject* obj) {
