@@ -146,7 +146,7 @@ void Enemy::FaceTarget(const Transform& target) {
 }
 
 void Enemy::SetDestination(Vec3 destination) {
-    if (agent_) agent_->SetDestination(destination);
+    if (agent_) agent_->SetDestinationUnchecked(destination);
 }
 
 void Enemy::HideRock() {

@@ -31,6 +31,12 @@ public:
     // Sets the point to walk to (taken to the nearest point of the navmesh); false when there is
     // no navmesh near it.
     bool SetDestination(Vec3 target);
+    // The same without the answer: the navigation tick takes the point to the mesh on its own, so
+    // a caller that sets its destination every frame and ignores the answer saves a mesh query.
+    void SetDestinationUnchecked(Vec3 target) {
+        destination_ = target;
+        hasDestination_ = true;
+    }
     Vec3 destination() const { return destination_; }
     bool hasDestination() const { return hasDestination_; }
     // Forgets the destination: the agent slows down and stands.

@@ -92,6 +92,34 @@ TEST(Navigation, AgentWalksOverTheBridgeAndStopsWithinItsStoppingDistance) {
     EXPECT_GT(agent.transform().forward().x, 0.5f);
 }
 
+// The unchecked setter skips only the answer: agents told the same goals walk the same way, to the
+// bit, whether the goal is on the mesh, off it, across the bridge, on the far island or its own place.
+TEST(Navigation, AnUncheckedDestinationWalksExactlyAsAChecked) {
+    Scene checked(1), unchecked(1);
+    Islands(checked);
+    Islands(unchecked);
+    NavMeshAgent& a = Agent(checked, {-3, 0, 2}, 1.0f);
+    NavMeshAgent& b = Agent(unchecked, {-3, 0, 2}, 1.0f);
+    const Vec3 goals[] = {{23, 0, -2}, {1, 0, 1}, {0, 0, 40}, {100, 0, 0}, {-4, 0, -4}, {0, 3, 4.9f}, {5, 0, 0}};
+    int frame = 0;
+    for (Vec3 goal : goals) {
+        for (int i = 0; i < 200; ++i, ++frame) {
+            // Each run starts standing where it is, as enemies do when nobody is near.
+            Vec3 ga = i < 40 ? a.transform().position() : goal;
+            Vec3 gb = i < 40 ? b.transform().position() : goal;
+            a.SetDestination(ga);
+            b.SetDestinationUnchecked(gb);
+            ASSERT_EQ(a.destination(), b.destination());
+            ASSERT_EQ(a.hasDestination(), b.hasDestination());
+            checked.Tick(kFrame);
+            unchecked.Tick(kFrame);
+            ASSERT_EQ(a.transform().position(), b.transform().position()) << "frame " << frame;
+            ASSERT_EQ(a.transform().rotation(), b.transform().rotation()) << "frame " << frame;
+            ASSERT_EQ(a.velocity(), b.velocity()) << "frame " << frame;
+        }
+    }
+}
+
 TEST(Navigation, DestinationAtItsOwnPlaceMakesItStand) {
     Scene scene(1);
     Islands(scene);
