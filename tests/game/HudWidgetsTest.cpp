@@ -54,6 +54,9 @@ TEST(LookAtCamera, FrontFacesTheMainCameraWhateverTheParentsTurn) {
     GameObject& bar = scene.CreateObject("HpBar", &enemy.transform());
     bar.transform().SetLocalPosition({0, 2, 0});
     bar.AddComponent<LookAtCamera>();
+    // Turned the plain way each frame, beside it: the billboard must match it to the bit.
+    GameObject& plain = scene.CreateObject("Plain", &enemy.transform());
+    plain.transform().SetLocalPosition({0, 2, 0});
     // The camera looks down on the bar, so facing it takes a tilt as well as a turn; parents that
     // pitch and roll must not leak into it either.
     const Vec3 parentTurns[] = {{0, 0, 0}, {0, 70, 0}, {0, 200, 0}, {35, 120, -25}, {-80, 10, 60}};
@@ -64,5 +67,8 @@ TEST(LookAtCamera, FrontFacesTheMainCameraWhateverTheParentsTurn) {
         Vec3 away = (bar.transform().position() - cam.transform().position()).Normalized();
         EXPECT_LT(AngleBetween(bar.transform().forward(), away), 0.05f);
         EXPECT_NEAR(bar.transform().right().y, 0.0f, 1e-4f) << "no roll: world up stays up";
+        plain.transform().LookAt(cam.transform().position(), Vec3::Up());
+        plain.transform().Rotate({0, 180, 0});
+        EXPECT_EQ(bar.transform().localRotation(), plain.transform().localRotation());
     }
 }
